@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+namespace quarvex::app {
+
+// Content of the shell's own local origin, keyed by path. Empty in this program, so every
+// local-origin request fails; the lookup rules still hold for any content a build adds.
+class AssetSet {
+ public:
+  AssetSet() = default;
+  explicit AssetSet(std::map<std::string, std::vector<uint8_t>> assets);
+
+  // Called once while the runtime sets up.
+  void set_up() {}
+
+  std::optional<std::span<const uint8_t>> get(std::string_view key) const;
+  const std::map<std::string, std::vector<uint8_t>, std::less<>>& all() const { return assets_; }
+  std::span<const std::string> csp_hashes() const { return global_csp_hashes_; }
+  std::span<const std::string> csp_hashes_for_page(std::string_view page) const;
+
+ private:
+  std::map<std::string, std::vector<uint8_t>, std::less<>> assets_;
+  std::vector<std::string> global_csp_hashes_;
+  std::map<std::string, std::vector<std::string>, std::less<>> page_csp_hashes_;
+};
+
+// The keys tried for a request path, in order: the key, key + ".html", key + "/index.html",
+// "index.html".
+std::vector<std::string> asset_lookup_keys(std::string_view request_path);
+
+// Bytes for a request path of the local origin, or "asset not found: " + path.
+util::Result<std::span<const uint8_t>> find_asset(const AssetSet& assets,
+                                                  std::string_view request_path);
+
+}  // namespace quarvex::app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/context_thread.h"
+#include "platform/platform.h"
+
+namespace quarvex::app {
+
+inline constexpr char kContextPanicLine[] =
+    "the generated application context panicked during creation";
+
+// The body of `main`: draws the invoke key, builds the context on its thread, and hands both to
+// the run operation. Does not return: the process ends with the loop's code, or 101 on a fatal
+// error (which may also leave as util::FatalError for the process entry).
+[[noreturn]] void start(const ContextBuilder& build_context, platform::Platform& platform);
+
+}  // namespace quarvex::app

@@ -1,0 +1,74 @@
+#include "runtime/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "util/fatal.h"
+
+namespace quarvex::runtime {
+
+util::Result<std::unique_ptr<Application>> Application::build(Builder builder,
+                                                              app::AppContext context,
+                                                              platform::Platform& platform,
+                                                              EventCallback on_event) {
+  if (util::Status started = platform.start(); !started) return started.error();
+  return std::unique_ptr<Application>(
+      new Application(std::move(builder), std::move(context), platform, std::move(on_event)));
+}
+
+Application::Application(Builder builder, app::AppContext context, platform::Platform& platform,
+                         EventCallback on_event)
+    : builder_(std::move(builder)),
+      context_(std::move(context)),
+      platform_(platform),
+      on_event_(std::move(on_event)) {}
+
+int Application::run() {
+  int code = platform_.run_event_loop([this] { set_up(); });
+  RunEvent exiting = Exiting{code};
+  on_event_(exiting);
+  return code;
+}
+
+void Application::set_up() {
+  if (set_up_done_) return;
+  set_up_done_ = true;
+  for (const app::WindowConfig& config : context_.config.app.windows) {
+    if (config.create) create_window(config);
+  }
+  context_.assets.set_up();
+}
+
+void Application::create_window(const app::WindowConfig& config) {
+  platform::WindowRequest request{config, context_.default_window_icon};
+  auto window = platform_.create_window(request, *this);
+  if (!window) util::fatal("Failed to setup app: " + window.error().message);
+  windows_[config.label] = std::move(window).value();
+}
+
+void Application::on_window_destroyed(const std::string& label) {
+  windows_.erase(label);
+  if (windows_.empty()) request_exit();
+}
+
+void Application::request_exit() {
+  RunEvent request = ExitRequested(std::nullopt);
+  on_event_(request);
+  auto& exit_request = std::get<ExitRequested>(request);
+  if (!exit_request.prevented()) platform_.quit(exit_request.code().value_or(0));
+}
+
+util::Error run(Builder builder, app::AppContext context, platform::Platform& platform,
+                EventCallback on_event) {
+  auto application =
+      Application::build(std::move(builder), std::move(context), platform, std::move(on_event));
+  if (!application) return application.error();
+  int code = application.value()->run();
+  application.value().reset();
+  std::cout.flush();
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+}  // namespace quarvex::runtime

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/context.h"
+#include "platform/platform.h"
+#include "runtime/builder.h"
+#include "runtime/run_event.h"
+#include "util/result.h"
+
+namespace quarvex::runtime {
+
+// The running application: owns the context and the windows, and decides when the loop ends.
+class Application : private platform::WindowObserver {
+ public:
+  // Fails when the platform cannot start its event loop.
+  static util::Result<std::unique_ptr<Application>> build(Builder builder, app::AppContext context,
+                                                          platform::Platform& platform,
+                                                          EventCallback on_event);
+
+  // Runs the event loop to its end and returns the exit code.
+  int run();
+
+  const app::AppContext& context() const { return context_; }
+  const Builder& builder() const { return builder_; }
+
+ private:
+  Application(Builder builder, app::AppContext context, platform::Platform& platform,
+              EventCallback on_event);
+
+  // The loop's first turn: create the configured windows, set up the assets.
+  void set_up();
+  void create_window(const app::WindowConfig& config);
+  void on_window_destroyed(const std::string& label) override;
+  void request_exit();
+
+  Builder builder_;
+  app::AppContext context_;
+  platform::Platform& platform_;
+  EventCallback on_event_;
+  bool set_up_done_ = false;
+  std::map<std::string, std::unique_ptr<platform::NativeWindow>> windows_;
+};
+
+// Builds the application and runs it; the process ends inside with the loop's exit code. Returns
+// only when the application cannot be built.
+util::Error run(Builder builder, app::AppContext context, platform::Platform& platform,
+                EventCallback on_event);
+
+}  // namespace quarvex::runtime

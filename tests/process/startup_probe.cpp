@@ -1,0 +1,64 @@
+// The program's start-up on the in-memory desktop, for tests that watch a real process: its exit
+// code, its standard error, and a line on standard output for every window it creates.
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "app/context.h"
+#include "app/process_entry.h"
+#include "app/startup.h"
+#include "platform/headless/headless_platform.h"
+#include "util/fatal.h"
+
+namespace {
+
+using quarvex::platform::HeadlessPlatform;
+
+class ReportingPlatform : public HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+
+  quarvex::util::Result<std::unique_ptr<quarvex::platform::NativeWindow>> create_window(
+      const quarvex::platform::WindowRequest& request,
+      quarvex::platform::WindowObserver& observer) override {
+    std::printf("creating window %s\n", request.config.label.c_str());
+    return HeadlessPlatform::create_window(request, observer);
+  }
+};
+
+quarvex::app::AppContext failing_context() {
+  quarvex::util::fatal("context construction failed on purpose");
+}
+
+// Recurses until the stack runs out (long before the depth limit); volatile keeps every frame.
+int recurse(int depth) {
+  if (depth == std::numeric_limits<int>::max()) return 0;
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return recurse(depth + 1) + frame[0];
+}
+
+quarvex::app::AppContext overflowing_context() {
+  recurse(0);
+  return quarvex::app::build_context();
+}
+
+void run_scenario(std::string_view scenario) {
+  HeadlessPlatform::Options options;
+  quarvex::app::ContextBuilder build = quarvex::app::build_context;
+  if (scenario == "context-fails") build = failing_context;
+  if (scenario == "context-overflows") build = overflowing_context;
+  if (scenario == "window-fails") options.window_error = "the desktop refused the window";
+  if (scenario == "start-fails") options.start_error = "no desktop to talk to";
+
+  ReportingPlatform platform(options);
+  if (scenario == "close-window") platform.close_window("main");
+  quarvex::app::start(build, platform);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string_view scenario = argc > 1 ? argv[1] : "";
+  return quarvex::app::run_process([&] { run_scenario(scenario); });
+}

@@ -1,0 +1,102 @@
+#include "runtime/application.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_platform.h"
+#include "util/fatal.h"
+
+namespace quarvex::runtime {
+namespace {
+
+using platform::HeadlessPlatform;
+
+app::AppContext context_with_windows(std::vector<std::pair<std::string, bool>> windows) {
+  app::AppContext context = app::build_context();
+  context.config.app.windows.clear();
+  for (auto& [label, create] : windows) {
+    app::WindowConfig window;
+    window.label = label;
+    window.create = create;
+    context.config.app.windows.push_back(window);
+  }
+  return context;
+}
+
+std::unique_ptr<Application> build(
+    HeadlessPlatform& platform, app::AppContext context,
+    EventCallback on_event = [](RunEvent&) {}) {
+  auto application =
+      Application::build(Builder::default_builder(), std::move(context), platform, on_event);
+  EXPECT_TRUE(application.ok());
+  return std::move(application).value();
+}
+
+TEST(Application, SetUpCreatesWindowsInListOrderWithTheDefaultIcon) {
+  HeadlessPlatform platform;
+  auto application =
+      build(platform, context_with_windows({{"a", true}, {"b", false}, {"c", true}}));
+  platform.post([&] {
+    auto created = platform.created_windows();
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].label, "a");
+    EXPECT_EQ(created[1].label, "c");
+    EXPECT_EQ(created[0].icon_bytes, 4096u);
+    platform.close_window("a");
+    platform.post([&] {
+      EXPECT_EQ(platform.live_windows(), std::vector<std::string>{"c"});
+      platform.close_window("c");
+    });
+  });
+  EXPECT_EQ(application->run(), 0);
+  EXPECT_TRUE(platform.live_windows().empty());
+}
+
+TEST(Application, MainWindowOfTheRealContextCarriesItsTitleAndSize) {
+  HeadlessPlatform platform;
+  auto application = build(platform, app::build_context());
+  platform.close_window("main");
+  EXPECT_EQ(application->run(), 0);
+  auto created = platform.created_windows();
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].title, "QUAR VEX");
+  EXPECT_EQ(created[0].width, 800.0);
+  EXPECT_EQ(created[0].height, 600.0);
+}
+
+TEST(Application, PreventedExitKeepsTheLoopRunning) {
+  HeadlessPlatform platform;
+  std::vector<std::string> events;
+  auto on_event = [&](RunEvent& event) {
+    if (auto* request = std::get_if<ExitRequested>(&event)) {
+      events.push_back("exit requested");
+      request->prevent_exit();
+    } else {
+      events.push_back("exiting " + std::to_string(std::get<Exiting>(event).code));
+    }
+  };
+  auto application = build(platform, context_with_windows({{"main", true}}), on_event);
+  platform.close_window("main");
+  platform.post([&] { platform.quit(7); });
+  EXPECT_EQ(application->run(), 7);
+  EXPECT_EQ(events, (std::vector<std::string>{"exit requested", "exiting 7"}));
+}
+
+TEST(Application, WindowCreationFailureIsFatalWithTheSetUpMessage) {
+  HeadlessPlatform platform({.start_error = std::nullopt, .window_error = "no display"});
+  auto application = build(platform, context_with_windows({{"main", true}}));
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(application->run(), util::FatalError);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to setup app: no display"),
+            std::string::npos);
+}
+
+TEST(Application, BuildFailsWhenThePlatformCannotStart) {
+  HeadlessPlatform platform({.start_error = "cannot open display", .window_error = std::nullopt});
+  auto application = Application::build(Builder::default_builder(), app::build_context(), platform,
+                                        [](RunEvent&) {});
+  ASSERT_FALSE(application.ok());
+  EXPECT_EQ(application.error().message, "cannot open display");
+}
+
+}  // namespace
+}  // namespace quarvex::runtime

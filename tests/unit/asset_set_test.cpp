@@ -1,0 +1,69 @@
+#include "app/asset_set.h"
+
+#include <gtest/gtest.h>
+
+#include "util/percent_decode.h"
+
+namespace quarvex::app {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+TEST(AssetLookup, TriesTheFourKeysInOrder) {
+  struct Case {
+    const char* path;
+    Keys keys;
+  };
+  const Case cases[] = {
+      {"/", {"index.html", "index.html.html", "index.html/index.html", "index.html"}},
+      {"", {"index.html", "index.html.html", "index.html/index.html", "index.html"}},
+      {"/docs/", {"docs", "docs.html", "docs/index.html", "index.html"}},
+      {"/a%20b", {"a b", "a b.html", "a b/index.html", "index.html"}},
+      {"//x", {"/x", "/x.html", "/x/index.html", "index.html"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(asset_lookup_keys(c.path), c.keys) << c.path;
+}
+
+TEST(AssetLookup, EmptySetFailsWithThePath) {
+  auto found = find_asset(AssetSet(), "/app/page");
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.error().message, "asset not found: /app/page");
+}
+
+TEST(AssetLookup, FallsBackThroughTheKeys) {
+  AssetSet assets({{"docs/index.html", {'d'}}, {"index.html", {'i'}}, {"page.html", {'p'}}});
+  struct Case {
+    const char* path;
+    char first_byte;
+  };
+  for (Case c : {Case{"/docs", 'd'}, Case{"/page", 'p'}, Case{"/missing", 'i'}}) {
+    auto found = find_asset(assets, c.path);
+    ASSERT_TRUE(found.ok()) << c.path;
+    EXPECT_EQ(static_cast<char>(found.value()[0]), c.first_byte) << c.path;
+  }
+}
+
+TEST(PercentDecode, ReplacesInvalidUtf8AndKeepsMalformedEscapes) {
+  struct Case {
+    const char* encoded;
+    const char* decoded;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"%41%62", "Ab"},
+      {"%E2%82%AC", "\u20ac"},
+      {"%FF", "\ufffd"},
+      {"%E2%82", "\ufffd"},
+      {"%E2%82x", "\ufffdx"},
+      {"%C0%AF", "\ufffd\ufffd"},
+      {"%ED%A0%80", "\ufffd\ufffd\ufffd"},
+      {"%F4%90%80%80", "\ufffd\ufffd\ufffd\ufffd"},
+      {"%zz%4", "%zz%4"},
+      {"100%", "100%"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(util::percent_decode_lossy(c.encoded), c.decoded) << c.encoded;
+}
+
+}  // namespace
+}  // namespace quarvex::app
