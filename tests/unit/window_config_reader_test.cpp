@@ -218,6 +218,9 @@ struct ErrorCase {
   std::string message;
 };
 
+// Names each case after its input in test listings.
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.json_text; }
+
 class WindowConfigReaderErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(WindowConfigReaderErrors, NameTheKeyAndTheExpectedForm) {
@@ -325,6 +328,8 @@ struct FormCase {
   std::string json_text;
   std::function<void(WindowConfig&)> apply;
 };
+
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.json_text; }
 
 class WindowConfigReaderForms : public ::testing::TestWithParam<FormCase> {};
 

@@ -16,6 +16,8 @@ struct AddressCase {
   WindowUrl expected;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.text; }
+
 class WindowAddressKinds : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(WindowAddressKinds, KeepsTheTextUnderItsKind) {
