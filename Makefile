@@ -33,3 +33,25 @@ asan-test: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+
+# The Windows program, cross-compiled with mingw-w64 into its own build folder. Its checks run
+# from `make test` (CTest label "windows") or alone with tests/windows/run_tests.sh.
+WINDOWS_BUILD_DIR ?= build-windows
+
+.PHONY: windows-deps windows clean-windows
+
+windows-deps:
+	./scripts/install-windows-deps.sh
+
+# `make test` installs the Windows toolchain before configuring, so that the check is registered.
+build: $(if $(filter test,$(MAKECMDGOALS)),windows-deps)
+
+windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	cmake --build $(WINDOWS_BUILD_DIR)
+
+clean: clean-windows
+
+clean-windows:
+	rm -rf $(WINDOWS_BUILD_DIR)

@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <boost/url/parse.hpp>
+
+#include "app/context.h"
+#include "bridge/access_decision.h"
+#include "bridge/commands/standard_plugins.h"
+
+namespace quarvex::bridge {
+namespace {
+
+constexpr char kKey[] = "rX7#k2Lq9-Zt/4Wm+8Vb";
+
+// The decision as the program wires it. Each request is copied from a prepared one, so the page
+// URL arrives parsed; `request_copy` measures that copy alone.
+class Decision {
+ public:
+  InvokeRequest request(const char* command, const char* url) {
+    return InvokeRequest{
+        .command = command,
+        .url = boost::urls::url(boost::urls::parse_uri(url).value()),
+        .invoke_key = kKey,
+        .webview_label = "main",
+        .window_label = "main",
+        .reply = [this](InvokeResponse response) { last_response_ = std::move(response); },
+    };
+  }
+
+  // Fails the benchmark unless every decision ended in the expected kind of reply.
+  template <typename Response>
+  void run(benchmark::State& state, const InvokeRequest& prepared) {
+    if (!registered_) return state.SkipWithError(registered_.error().message.c_str());
+    for (auto _ : state) {
+      last_response_.reset();
+      decision_.decide(prepared);
+      if (!last_response_ || !std::holds_alternative<Response>(*last_response_)) {
+        return state.SkipWithError("the decision did not end as expected");
+      }
+    }
+  }
+
+ private:
+  const app::AppContext context_ = app::build_context();
+  const InvokeKey key_ = InvokeKey::from_text(kKey);
+  runtime::CustomProtocolRegistry protocols_;
+  const OriginClassifier origins_{ProtocolAddressForm::kLocalhostSubdomain, std::nullopt,
+                                  protocols_};
+  const PermissionAuthority permissions_{build_permission_set()};
+  ChannelDataQueue channel_data_;
+  runtime::PluginRegistry plugins_;
+  const util::Status registered_ = register_standard_plugins(plugins_, context_, channel_data_);
+  const AccessDecision decision_{key_, origins_, permissions_, plugins_};
+  std::optional<InvokeResponse> last_response_;
+};
+
+void remote_refused(benchmark::State& state) {
+  Decision decision;
+  decision.run<InvokeFailure>(
+      state, decision.request("plugin:window|title", "https://editor.quarvex.com/"));
+}
+BENCHMARK(remote_refused);
+
+void local_dispatched(benchmark::State& state) {
+  Decision decision;
+  decision.run<InvokeSuccess>(
+      state, decision.request("plugin:app|name", "http://quarvex.localhost/index.html"));
+}
+BENCHMARK(local_dispatched);
+
+void request_copy(benchmark::State& state) {
+  Decision decision;
+  const InvokeRequest prepared =
+      decision.request("plugin:window|title", "https://editor.quarvex.com/");
+  for (auto _ : state) {
+    InvokeRequest copy = prepared;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(request_copy);
+
+}  // namespace
+}  // namespace quarvex::bridge

@@ -1,0 +1,71 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+#include "app/context.h"
+#include "bridge/bridge_services.h"
+
+namespace quarvex::bridge {
+namespace {
+
+constexpr char kKey[] = "rX7#k2Lq9-Zt/4Wm+8Vb";
+
+class EditorWebView : public WebViewTarget {
+ public:
+  const std::string& label() const override { return label_; }
+  const std::string& window_label() const override { return label_; }
+  bool is_alive() const override { return true; }
+  void evaluate_script(const std::string&) override {}
+
+ private:
+  std::string label_ = "main";
+};
+
+// The ipc protocol of the editor's web view, wired as in the program; the main thread runs
+// posted work at once.
+class EditorProtocol {
+ public:
+  std::optional<HttpResponse> handle(HttpRequest request) {
+    std::optional<HttpResponse> response;
+    ipc_.handle(std::move(request), [&](HttpResponse r) { response = std::move(r); });
+    return response;
+  }
+
+ private:
+  const app::AppContext context_ = app::build_context();
+  const InvokeKey key_ = InvokeKey::from_text(kKey);
+  const std::unique_ptr<BridgeServices> services_ =
+      BridgeServices::build(context_, key_, PagePlatform::kLinux).value();
+  const IpcProtocol ipc_ = services_->page_bridge([](std::function<void()> task) { task(); })
+                               .attach(std::make_shared<EditorWebView>(), false)
+                               .ipc;
+};
+
+// The whole way of a refused call: the request as the engine hands it over, parsed, validated,
+// decided and answered.
+void refused_ipc_request(benchmark::State& state) {
+  EditorProtocol protocol;
+  const std::string body = R"({"label":"main"})";
+  const HttpRequest prepared{.method = "POST",
+                             .path = "/plugin%3Awindow%7Ctitle",
+                             .headers = {{"Content-Type", "application/json"},
+                                         {"Shell-Invoke-Key", kKey},
+                                         {"Origin", "https://editor.quarvex.com"},
+                                         {"Shell-Callback", "1234567"},
+                                         {"Shell-Error", "7654321"},
+                                         {"Accept", "*/*"},
+                                         {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64)"}},
+                             .body = {body.begin(), body.end()}};
+  for (auto _ : state) {
+    std::optional<HttpResponse> response = protocol.handle(prepared);
+    if (!response || find_header(response->headers, "Shell-Response") != "error") {
+      return state.SkipWithError("the request was not refused");
+    }
+    benchmark::DoNotOptimize(response);
+  }
+}
+BENCHMARK(refused_ipc_request);
+
+}  // namespace
+}  // namespace quarvex::bridge

@@ -1,0 +1,24 @@
+#include "bridge/channel_data_queue.h"
+
+namespace quarvex::bridge {
+
+uint32_t ChannelDataQueue::push(std::string webview_label, ChannelData data) {
+  const uint32_t id = next_id_.fetch_add(1, std::memory_order_relaxed);
+  Entry entry{std::move(webview_label), std::move(data)};
+  std::lock_guard lock(mutex_);
+  entries_.insert_or_assign(id, std::move(entry));
+  return id;
+}
+
+util::Result<ChannelData> ChannelDataQueue::take(uint32_t data_id, std::string_view webview_label) {
+  std::unique_lock lock(mutex_);
+  auto found = entries_.find(data_id);
+  if (found == entries_.end() || found->second.webview_label != webview_label) {
+    return util::Error{"data not found"};
+  }
+  auto node = entries_.extract(found);
+  lock.unlock();
+  return std::move(node.mapped().data);
+}
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "bridge/invoke_request.h"
+#include "util/result.h"
+
+namespace quarvex::bridge {
+
+// A body too large to be evaluated into a page, waiting for the page to fetch it.
+using ChannelData = std::variant<InvokeSuccess, InvokeRawSuccess>;
+
+// The process-wide queue of channel bodies, keyed by data id.
+class ChannelDataQueue {
+ public:
+  // Parks `data` for the web view labelled `webview_label` and returns its data id.
+  uint32_t push(std::string webview_label, ChannelData data);
+
+  // Removes and returns the body, but only for the web view it was queued for: any other web view
+  // could otherwise read a body by guessing ids, and gets "data not found" like a stale id.
+  util::Result<ChannelData> take(uint32_t data_id, std::string_view webview_label);
+
+ private:
+  struct Entry {
+    std::string webview_label;
+    ChannelData data;
+  };
+
+  std::atomic<uint32_t> next_id_{0};
+  std::mutex mutex_;
+  std::map<uint32_t, Entry> entries_;
+};
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/context.h"
+#include "bridge/channel_data_queue.h"
+#include "runtime/plugin_registry.h"
+#include "util/result.h"
+
+namespace quarvex::bridge {
+
+// Registers the `app`, `event`, `image`, `menu`, `path`, `resources`, `webview` and `window`
+// namespaces and the channel plugin, which serves the bodies parked in `channel_data`. There is
+// deliberately none for `tray` or `log`, so their permitted commands end in "plugin ... not
+// found".
+util::Status register_standard_plugins(runtime::PluginRegistry& registry,
+                                       const app::AppContext& context,
+                                       ChannelDataQueue& channel_data);
+
+}  // namespace quarvex::bridge

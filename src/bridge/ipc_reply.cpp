@@ -1,0 +1,56 @@
+#include "bridge/ipc_reply.h"
+
+#include "bridge/ipc_request.h"
+
+namespace quarvex::bridge {
+namespace {
+
+HttpResponse with_access_control(HttpResponse response) {
+  response.headers.emplace("Access-Control-Allow-Origin", "*");
+  response.headers.emplace("Access-Control-Expose-Headers", kResponseHeader);
+  return response;
+}
+
+std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+HttpResponse outcome(std::string_view content_type, std::string_view result,
+                     std::vector<uint8_t> body) {
+  HttpResponse response{.status = 200, .headers = {}, .body = std::move(body)};
+  response.headers.emplace("Content-Type", content_type);
+  response.headers.emplace(kResponseHeader, result);
+  return with_access_control(std::move(response));
+}
+
+struct OutcomeReply {
+  HttpResponse operator()(InvokeSuccess& success) const {
+    return outcome("application/json", "ok", bytes_of(success.json));
+  }
+  HttpResponse operator()(InvokeRawSuccess& raw) const {
+    return outcome("application/octet-stream", "ok", std::move(raw.bytes));
+  }
+  HttpResponse operator()(InvokeFailure& failure) const {
+    const std::string json =
+        failure.value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    return outcome("application/json", "error", bytes_of(json));
+  }
+};
+
+}  // namespace
+
+HttpResponse ipc_outcome_reply(InvokeResponse response) {
+  return std::visit(OutcomeReply{}, response);
+}
+
+HttpResponse ipc_failure_reply(int status, std::string_view message) {
+  HttpResponse response{.status = status, .headers = {}, .body = bytes_of(message)};
+  response.headers.emplace("Content-Type", "text/plain");
+  return with_access_control(std::move(response));
+}
+
+HttpResponse ipc_options_reply() {
+  HttpResponse response;
+  response.headers.emplace("Access-Control-Allow-Headers", "*");
+  return with_access_control(std::move(response));
+}
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,98 @@
+#include "bridge/ipc_request.h"
+
+#include <boost/url/parse.hpp>
+#include <optional>
+#include <string>
+
+#include "bridge/decimal_id.h"
+#include "bridge/media_type.h"
+#include "util/percent_decode.h"
+
+namespace quarvex::bridge {
+namespace {
+
+constexpr std::string_view kOctetStream = "application/octet-stream";
+constexpr std::string_view kJson = "application/json";
+
+util::Error missing(std::string_view header) {
+  return util::Error{"missing " + std::string(header) + " header"};
+}
+
+util::Result<std::string_view> header_string(const HeaderMap& headers, std::string_view name) {
+  const std::optional<std::string_view> value = find_header(headers, name);
+  if (!value) return missing(name);
+  if (!is_header_string(*value)) {
+    return util::Error{std::string(name) + " header value must be a string"};
+  }
+  return *value;
+}
+
+// Absent or unreadable means raw bytes; a readable value that is no media type fails.
+util::Result<std::string_view> content_type(const HeaderMap& headers) {
+  const std::optional<std::string_view> value = find_header(headers, "Content-Type");
+  if (!value || !is_header_string(*value)) return kOctetStream;
+  if (!parse_media_type(*value)) return util::Error{"unknown content type"};
+  return *value;
+}
+
+util::Result<boost::urls::url> origin(const HeaderMap& headers) {
+  util::Result<std::string_view> text = header_string(headers, "Origin");
+  if (!text) return text.error();
+  auto parsed = boost::urls::parse_absolute_uri(text.value());
+  if (!parsed) return util::Error{"Origin header is not a valid URL"};
+  return boost::urls::url(*parsed);
+}
+
+util::Result<uint32_t> callback_id(const HeaderMap& headers, std::string_view name) {
+  util::Result<std::string_view> text = header_string(headers, name);
+  if (!text) return text.error();
+  const std::optional<uint32_t> id = parse_decimal_id(text.value());
+  if (!id) return util::Error{std::string(name) + " header value must be a numeric string"};
+  return *id;
+}
+
+util::Result<InvokeBody> body(std::string_view type, std::vector<uint8_t> bytes) {
+  const MediaType media_type = *parse_media_type(type);
+  if (media_type.is(kOctetStream)) return InvokeBody(std::move(bytes));
+  if (!media_type.is(kJson)) {
+    return util::Error{"content type " + std::string(type) + " is not implemented"};
+  }
+  if (bytes.empty()) return InvokeBody(nlohmann::json::object());
+  try {
+    return InvokeBody(nlohmann::json::parse(bytes.begin(), bytes.end()));
+  } catch (const nlohmann::json::parse_error& error) {
+    return util::Error{error.what()};
+  }
+}
+
+}  // namespace
+
+util::Result<IpcCall> parse_ipc_request(HttpRequest http) {
+  IpcCall call;
+  std::string_view path = http.path;
+  if (path.starts_with('/')) path.remove_prefix(1);
+  call.request.command = util::percent_decode_lossy(path);
+
+  util::Result<std::string_view> type = content_type(http.headers);
+  if (!type) return type.error();
+  util::Result<std::string_view> invoke_key = header_string(http.headers, kInvokeKeyHeader);
+  if (!invoke_key) return invoke_key.error();
+  call.request.invoke_key = invoke_key.value();
+  util::Result<boost::urls::url> url = origin(http.headers);
+  if (!url) return url.error();
+  call.request.url = std::move(url).value();
+  util::Result<uint32_t> success = callback_id(http.headers, kCallbackHeader);
+  if (!success) return success.error();
+  call.success_callback = success.value();
+  util::Result<uint32_t> error = callback_id(http.headers, kErrorHeader);
+  if (!error) return error.error();
+  call.error_callback = error.value();
+  util::Result<InvokeBody> arguments = body(type.value(), std::move(http.body));
+  if (!arguments) return arguments.error();
+  call.request.body = std::move(arguments).value();
+
+  call.request.headers = std::move(http.headers);
+  return call;
+}
+
+}  // namespace quarvex::bridge

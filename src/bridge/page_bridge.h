@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/channel_data_queue.h"
+#include "bridge/ipc_protocol.h"
+#include "bridge/page_scripts.h"
+#include "bridge/post_message_handler.h"
+#include "bridge/web_view_target.h"
+
+namespace quarvex::bridge {
+
+// What a desktop layer installs in one web view, before its first navigation.
+struct WebViewBridge {
+  // Document-creation scripts for the main frame, in order.
+  std::vector<std::string> initialization_scripts;
+  // Defines the global `ipc`; run at document creation as well.
+  std::string ipc_global_script;
+  IpcProtocol ipc;
+  PostMessageHandler post_message;
+};
+
+// The bridge's process-wide parts, handed to every web view the shell creates.
+class PageBridge {
+ public:
+  PageBridge(const PageScripts& scripts, ChannelDataQueue& channel_data, RequestSink decide,
+             PostToMainThread post)
+      : scripts_(scripts),
+        channel_data_(channel_data),
+        decide_(std::move(decide)),
+        post_(std::move(post)) {}
+
+  WebViewBridge attach(std::shared_ptr<WebViewTarget> webview, bool use_https_scheme) const {
+    return WebViewBridge{
+        .initialization_scripts =
+            scripts_.initialization_scripts({.window_label = webview->window_label(),
+                                             .webview_label = webview->label(),
+                                             .use_https_scheme = use_https_scheme}),
+        .ipc_global_script = scripts_.ipc_global_script(),
+        .ipc = IpcProtocol(webview, post_, decide_),
+        .post_message =
+            PostMessageHandler(WebViewEvaluator(webview, post_), channel_data_, decide_),
+    };
+  }
+
+ private:
+  const PageScripts& scripts_;
+  ChannelDataQueue& channel_data_;
+  RequestSink decide_;
+  PostToMainThread post_;
+};
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,76 @@
+#include "bridge/page_scripts.h"
+
+#include "bridge/page_script_sources.h"
+#include "bridge/script_template.h"
+
+namespace quarvex::bridge {
+namespace {
+
+namespace sources = page_script_sources;
+
+std::string wrap_plugin(std::string_view script) {
+  return fill_script_template(sources::kPluginWrapperJs, {{"PLUGIN_SCRIPT", script}});
+}
+
+std::string render_send(const InvokeKey& invoke_key) {
+  return fill_script_template(sources::kSendJs,
+                              {{"INVOKE_KEY", js_string_literal(invoke_key.text())},
+                               {"SERIALIZER", sources::kSerializerJs}});
+}
+
+std::vector<std::string> render_plugins(const PagePlatformForms& forms) {
+  const std::string path = fill_script_template(
+      sources::kPathPluginJs, {{"PATH_SEPARATOR", js_string_literal(forms.path_separator)},
+                               {"PATH_DELIMITER", js_string_literal(forms.path_delimiter)}});
+  return {wrap_plugin(path), wrap_plugin(sources::kEventPluginJs),
+          wrap_plugin(sources::kWindowPluginJs)};
+}
+
+std::string render_ipc_global(PagePlatform platform) {
+  switch (platform) {
+    case PagePlatform::kWindows:
+      return std::string(sources::kIpcGlobalWindowsJs);
+    case PagePlatform::kLinux:
+      return fill_script_template(sources::kIpcGlobalLinuxJs,
+                                  {{"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)}});
+  }
+  return {};
+}
+
+}  // namespace
+
+PageScripts::PageScripts(const InvokeKey& invoke_key, PageScriptSettings settings)
+    : settings_(settings),
+      send_(render_send(invoke_key)),
+      plugins_(render_plugins(forms_of(settings.platform))),
+      ipc_global_(render_ipc_global(settings.platform)) {}
+
+std::vector<std::string> PageScripts::initialization_scripts(
+    const WebViewScriptContext& webview) const {
+  std::vector<std::string> scripts{std::string(sources::kFlagJs), send_, render_metadata(webview),
+                                   render_core_bundle(webview.use_https_scheme)};
+  scripts.insert(scripts.end(), plugins_.begin(), plugins_.end());
+  return scripts;
+}
+
+std::string PageScripts::render_metadata(const WebViewScriptContext& webview) const {
+  return fill_script_template(sources::kMetadataJs,
+                              {{"WINDOW_LABEL", js_string_literal(webview.window_label)},
+                               {"WEBVIEW_LABEL", js_string_literal(webview.webview_label)}});
+}
+
+std::string PageScripts::render_core_bundle(bool use_https_scheme) const {
+  const std::string core = fill_script_template(
+      sources::kCoreJs,
+      {{"OS_NAME", js_string_literal(forms_of(settings_.platform).os_name)},
+       {"PROTOCOL_SCHEME", js_string_literal(use_https_scheme ? "https" : "http")}});
+  return fill_script_template(
+      sources::kCoreBundleJs,
+      {{"FREEZE_PROTOTYPE", settings_.freeze_prototype ? sources::kFreezePrototypeJs : ""},
+       {"PATTERN", sources::kPatternJs},
+       {"IPC", sources::kIpcJs},
+       {"CORE", core},
+       {"EVENT_INITIALIZATION", sources::kEventInitializationJs}});
+}
+
+}  // namespace quarvex::bridge

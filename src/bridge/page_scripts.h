@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/invoke_key.h"
+#include "bridge/page_platform.h"
+
+namespace quarvex::bridge {
+
+// Name of the engine's message handler behind the global `ipc` on engines that address handlers
+// by name.
+inline constexpr std::string_view kPostMessageHandlerName = "ipc";
+
+struct PageScriptSettings {
+  PagePlatform platform = PagePlatform::kWindows;
+  // Freezes Object.prototype before any other bridge code runs.
+  bool freeze_prototype = false;
+};
+
+// What one web view's scripts name: its labels and the scheme of its protocol addresses.
+struct WebViewScriptContext {
+  std::string_view window_label{};
+  std::string_view webview_label{};
+  bool use_https_scheme = false;
+};
+
+// The bridge's page scripts. The parts shared by every page, the send script with the invoke key
+// among them, are rendered once when this is built.
+class PageScripts {
+ public:
+  PageScripts(const InvokeKey& invoke_key, PageScriptSettings settings);
+
+  // The document-creation scripts of one web view, in the order they must run, all meant for the
+  // main frame only: flag, send, metadata, core bundle, then the path, event and window plugins.
+  std::vector<std::string> initialization_scripts(const WebViewScriptContext& webview) const;
+
+  // Defines the global `ipc` whose `postMessage` hands a string to the engine's message channel.
+  const std::string& ipc_global_script() const { return ipc_global_; }
+
+ private:
+  std::string render_metadata(const WebViewScriptContext& webview) const;
+  std::string render_core_bundle(bool use_https_scheme) const;
+
+  PageScriptSettings settings_;
+  std::string send_;
+  std::vector<std::string> plugins_;
+  std::string ipc_global_;
+};
+
+}  // namespace quarvex::bridge

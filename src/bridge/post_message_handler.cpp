@@ -1,0 +1,46 @@
+#include "bridge/post_message_handler.h"
+
+#include <boost/url/parse.hpp>
+
+#include "bridge/commands/channel_plugin.h"
+#include "bridge/post_message_record.h"
+#include "bridge/post_message_reply.h"
+#include "bridge/reply_scripts.h"
+
+namespace quarvex::bridge {
+
+void PostMessageHandler::handle(std::string_view message, std::string_view document_address) const {
+  if (!page_.webview()->is_alive()) return;
+  util::Result<PostMessageRecord> parsed = parse_post_message_record(message);
+  if (!parsed) {
+    page_.evaluate(console_error_script("JSON error: " + parsed.error().message));
+    return;
+  }
+  PostMessageRecord& record = parsed.value();
+  const PostMessageReplyTarget target{
+      .success_callback = record.callback,
+      .error_callback = record.error,
+      .custom_protocol_ipc_blocked = record.custom_protocol_ipc_blocked,
+      .is_channel_fetch = record.cmd == kChannelFetchCommand,
+  };
+  auto reply = [page = page_, &queue = queue_, target](InvokeResponse response) {
+    reply_by_script(page, queue, target, std::move(response));
+  };
+  auto url = boost::urls::parse_absolute_uri(document_address);
+  if (!url) {
+    reply(InvokeFailure{"the document address is not a valid URL"});
+    return;
+  }
+  decide_(InvokeRequest{
+      .command = std::move(record.cmd),
+      .url = boost::urls::url(*url),
+      .invoke_key = std::move(record.invoke_key),
+      .webview_label = page_.label(),
+      .window_label = page_.webview()->window_label(),
+      .reply = std::move(reply),
+      .body = std::move(record.payload),
+      .headers = std::move(record.headers),
+  });
+}
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,7 @@
+(function () {
+  __SLOT_FREEZE_PROTOTYPE__
+  __SLOT_PATTERN__
+  __SLOT_IPC__
+  __SLOT_CORE__
+  __SLOT_EVENT_INITIALIZATION__
+})();

@@ -1,0 +1,1 @@
+(function () { __SLOT_PLUGIN_SCRIPT__ })();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quarvex::bridge {
+
+// A web view as the bridge needs it; the desktop layers implement it. The bridge holds it through
+// shared_ptr, so a late reply can still ask whether the web view is gone.
+class WebViewTarget {
+ public:
+  virtual ~WebViewTarget() = default;
+
+  virtual const std::string& label() const = 0;
+  // Label of the window that hosts the web view.
+  virtual const std::string& window_label() const = 0;
+
+  // Main thread only. False once the web view is destroyed or its page process has died.
+  virtual bool is_alive() const = 0;
+  // Main thread only. Runs `script` in the current document; outcome and errors are ignored.
+  virtual void evaluate_script(const std::string& script) = 0;
+};
+
+// Runs a task on the main thread; callable from any thread.
+using PostToMainThread = std::function<void(std::function<void()>)>;
+
+// Evaluates scripts in one web view from any thread. The work hops to the main thread in the
+// order it was asked for; a script for a web view that is gone by then is discarded.
+class WebViewEvaluator {
+ public:
+  WebViewEvaluator(std::shared_ptr<WebViewTarget> webview, PostToMainThread post)
+      : webview_(std::move(webview)), post_(std::move(post)) {}
+
+  void evaluate(std::string script) const {
+    post_([webview = webview_, script = std::move(script)] {
+      if (webview->is_alive()) webview->evaluate_script(script);
+    });
+  }
+
+  const std::string& label() const { return webview_->label(); }
+  const std::shared_ptr<WebViewTarget>& webview() const { return webview_; }
+  const PostToMainThread& post() const { return post_; }
+
+ private:
+  std::shared_ptr<WebViewTarget> webview_;
+  PostToMainThread post_;
+};
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,104 @@
+// Loads the shell's rendered page scripts into a vm context with a minimal fake window, and
+// records what the page sends.
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
+
+export const INVOKE_KEY = 'abcdefghij0123456789';
+
+const renderer = process.env.QUARVEX_RENDER_PAGE_SCRIPTS;
+if (!renderer) {
+  throw new Error('QUARVEX_RENDER_PAGE_SCRIPTS must name the render_page_scripts program');
+}
+
+export function renderScripts({ platform = 'windows', https = false, freeze = false } = {}) {
+  const flags = [https && 'https', freeze && 'freeze'].filter(Boolean);
+  const output = execFileSync(renderer, [platform, INVOKE_KEY, 'main', 'main', ...flags]);
+  return JSON.parse(output);
+}
+
+// What the shell evaluates in pages, as the render program prints it for `args`.
+export function renderShellOutput(args, input) {
+  return execFileSync(renderer, args, { input }).toString();
+}
+
+export function scriptSource(name) {
+  return readFileSync(new URL(`../../src/bridge/scripts/${name}`, import.meta.url), 'utf8');
+}
+
+// A reply of the ipc protocol; `outcome` is the Shell-Response header, left out when null.
+export function reply(body, { contentType = 'application/json', outcome = 'ok', status = 200 } = {}) {
+  const headers = { 'Content-Type': contentType };
+  if (outcome !== null) headers['Shell-Response'] = outcome;
+  return new Response(body, { status, headers });
+}
+
+// A page with the bridge installed. `fetch` answers every request unless a test replaces it.
+export class FakePage {
+  constructor({ platform = 'windows', https = false, freeze = false, withoutIpc = false } = {}) {
+    this.requests = [];
+    this.posts = [];
+    this.warnings = [];
+    this.errors = [];
+    this.timers = [];
+    this.listeners = {};
+    this.respond = () => Promise.resolve(reply('null'));
+    let nextId = 1000;
+    const context = {
+      console: {
+        warn: (...args) => this.warnings.push(args.join(' ')),
+        error: (...args) => this.errors.push(args.join(' ')),
+        log: () => {},
+      },
+      setTimeout: (run, ms) => this.timers.push({ run, ms }),
+      crypto: {
+        getRandomValues: (array) => {
+          for (let at = 0; at < array.length; at++) array[at] = nextId++;
+          return array;
+        },
+      },
+      fetch: (url, init) => {
+        this.requests.push({ url, ...init });
+        return this.respond(url, init);
+      },
+      Headers,
+      document: { addEventListener: (type, listener) => (this.listeners[type] = listener) },
+      chrome: { webview: { postMessage: (text) => this.posts.push(text) } },
+      webkit: { messageHandlers: { ipc: { postMessage: (text) => this.posts.push(text) } } },
+    };
+    context.window = context;
+    this.window = vm.createContext(context);
+    const rendered = renderScripts({ platform, https, freeze });
+    this.run(rendered.ipcGlobal);
+    for (const script of rendered.initialization) {
+      this.run(withoutIpc ? script.replace(scriptSource('ipc.js'), '') : script);
+    }
+  }
+
+  get internals() {
+    return this.window.__SHELL_INTERNALS__;
+  }
+
+  run(script) {
+    return vm.runInContext(script, this.window);
+  }
+
+  // Runs the timers that are due now; those they set wait for the next call.
+  tick() {
+    for (const timer of this.timers.splice(0)) timer.run();
+  }
+
+  lastRecord() {
+    return JSON.parse(this.posts.at(-1));
+  }
+}
+
+// A value of the page's realm as a plain value of this one, for deep comparisons.
+export function plain(value) {
+  return JSON.parse(JSON.stringify(value));
+}
+
+// Lets every pending promise job run.
+export function settle() {
+  return new Promise((resolve) => setImmediate(resolve));
+}

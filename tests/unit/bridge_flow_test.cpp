@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/context.h"
+#include "bridge/bridge_services.h"
+#include "bridge_test_support.h"
+
+namespace quarvex::bridge {
+namespace {
+
+using testing::FakeWebView;
+using testing::MainThread;
+
+constexpr char kKey[] = "abcdefghij0123456789";
+constexpr char kEditor[] = "https://editor.quarvex.com";
+
+// The bridge wired as in the program, for the Linux forms, with a page that shows the editor.
+class BridgeFlow : public ::testing::Test {
+ protected:
+  WebViewBridge attach(const std::shared_ptr<FakeWebView>& webview) {
+    return bridge_.attach(webview, false);
+  }
+
+  std::optional<HttpResponse> post(const WebViewBridge& page, std::string path,
+                                   HeaderMap extra = {}, std::string key = kKey) {
+    HttpRequest request{.method = "POST", .path = std::move(path), .headers = std::move(extra)};
+    request.headers.insert_or_assign("Shell-Invoke-Key", std::move(key));
+    request.headers.insert_or_assign("Origin", kEditor);
+    request.headers.insert_or_assign("Shell-Callback", "1");
+    request.headers.insert_or_assign("Shell-Error", "2");
+    std::optional<HttpResponse> response;
+    page.ipc.handle(std::move(request), [&](HttpResponse r) { response = std::move(r); });
+    main_thread.run_pending();
+    return response;
+  }
+
+  ChannelDataQueue& channel_data() { return services_->channel_data(); }
+
+  MainThread main_thread;
+  std::shared_ptr<FakeWebView> editor = std::make_shared<FakeWebView>("main", "main");
+  std::ostringstream diagnostics;
+
+ private:
+  const app::AppContext context_ = app::build_context();
+  const InvokeKey key_ = InvokeKey::from_text(kKey);
+  const std::unique_ptr<BridgeServices> services_ =
+      BridgeServices::build(context_, key_, PagePlatform::kLinux, diagnostics).value();
+  const PageBridge bridge_ = services_->page_bridge(main_thread.poster());
+};
+
+std::string text_of(const HttpResponse& response) {
+  return {response.body.begin(), response.body.end()};
+}
+
+TEST_F(BridgeFlow, RefusesTheEditorsCommandsOverTheIpcProtocol) {
+  const WebViewBridge page = attach(editor);
+  std::optional<HttpResponse> refused = post(page, "/plugin%3Awindow%7Ctitle");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 200);
+  EXPECT_EQ(find_header(refused->headers, "Shell-Response"), "error");
+  EXPECT_EQ(text_of(*refused), "\"Command plugin:window|title not allowed by ACL\"");
+}
+
+TEST_F(BridgeFlow, LeavesACallWithAWrongKeyUnansweredOnBothPaths) {
+  const WebViewBridge page = attach(editor);
+  EXPECT_FALSE(post(page, "/plugin%3Awindow%7Ctitle", {}, "wrong-key-0123456789"));
+  page.post_message.handle(
+      R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"wrong"})",
+      kEditor);
+  main_thread.run_pending();
+  EXPECT_TRUE(editor->scripts.empty());
+  const std::string lines = diagnostics.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+  EXPECT_EQ(lines.find(kKey), std::string::npos);
+  EXPECT_EQ(lines.find("wrong"), std::string::npos);
+}
+
+TEST_F(BridgeFlow, LetsTheEditorFetchItsChannelBodyOnce) {
+  const WebViewBridge page = attach(editor);
+  const uint32_t id = channel_data().push("main", InvokeRawSuccess{{4, 5, 6}});
+  const HeaderMap channel_id{{"Shell-Channel-Id", std::to_string(id)}};
+
+  std::optional<HttpResponse> fetched =
+      post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch", channel_id);
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(find_header(fetched->headers, "Shell-Response"), "ok");
+  EXPECT_EQ(find_header(fetched->headers, "Content-Type"), "application/octet-stream");
+  EXPECT_EQ(fetched->body, (std::vector<uint8_t>{4, 5, 6}));
+
+  std::optional<HttpResponse> again = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch", channel_id);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(text_of(*again), "\"data not found\"");
+}
+
+TEST_F(BridgeFlow, KeepsAChannelBodyFromOtherWebViews) {
+  const WebViewBridge page = attach(editor);
+  auto other = std::make_shared<FakeWebView>("other", "main");
+  const WebViewBridge other_page = attach(other);
+  const uint32_t id = channel_data().push("main", InvokeSuccess{"[1]"});
+  const std::string record = R"({"cmd":"plugin:__SHELL_CHANNEL__|fetch","callback":1,"error":2,)"
+                             R"("payload":null,"options":{"headers":{"Shell-Channel-Id":")" +
+                             std::to_string(id) + R"("}},"__SHELL_INVOKE_KEY__":")" + kKey + "\"}";
+
+  other_page.post_message.handle(record, kEditor);
+  page.post_message.handle(record, kEditor);
+  main_thread.run_pending();
+  EXPECT_EQ(other->scripts, std::vector<std::string>{
+                                "window.__SHELL_INTERNALS__.runCallback(2, \"data not found\")"});
+  EXPECT_EQ(editor->scripts,
+            std::vector<std::string>{"window.__SHELL_INTERNALS__.runCallback(1, [1])"});
+}
+
+TEST_F(BridgeFlow, GivesEachWebViewItsOwnLabelsInTheScripts) {
+  const WebViewBridge page = attach(std::make_shared<FakeWebView>("panel", "tools"));
+  EXPECT_NE(page.initialization_scripts[2].find("currentWebview: { label: \"panel\" }"),
+            std::string::npos);
+  EXPECT_NE(page.initialization_scripts[2].find("currentWindow: { label: \"tools\" }"),
+            std::string::npos);
+  EXPECT_NE(page.ipc_global_script.find("messageHandlers[\"ipc\"]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quarvex::bridge

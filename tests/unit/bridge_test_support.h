@@ -1,0 +1,66 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/web_view_target.h"
+
+namespace quarvex::bridge::testing {
+
+// A web view that records the scripts evaluated in it.
+class FakeWebView : public WebViewTarget {
+ public:
+  explicit FakeWebView(std::string label = "main", std::string window_label = "main")
+      : label_(std::move(label)), window_label_(std::move(window_label)) {}
+
+  const std::string& label() const override { return label_; }
+  const std::string& window_label() const override { return window_label_; }
+  bool is_alive() const override { return alive; }
+  void evaluate_script(const std::string& script) override { scripts.push_back(script); }
+
+  bool alive = true;
+  std::vector<std::string> scripts;
+
+ private:
+  std::string label_;
+  std::string window_label_;
+};
+
+// Stands in for the event loop: tasks wait until the test runs them.
+class MainThread {
+ public:
+  PostToMainThread poster() {
+    return [this](std::function<void()> task) { tasks_.push_back(std::move(task)); };
+  }
+
+  void run_pending() {
+    while (!tasks_.empty()) {
+      auto task = std::move(tasks_.front());
+      tasks_.pop_front();
+      task();
+    }
+  }
+
+  size_t pending() const { return tasks_.size(); }
+
+ private:
+  std::deque<std::function<void()>> tasks_;
+};
+
+// A web view together with the main thread that its scripts hop to.
+struct FakePage {
+  MainThread main_thread;
+  std::shared_ptr<FakeWebView> webview = std::make_shared<FakeWebView>();
+  WebViewEvaluator evaluator{webview, main_thread.poster()};
+
+  // The scripts evaluated once the main thread has run.
+  const std::vector<std::string>& scripts() {
+    main_thread.run_pending();
+    return webview->scripts;
+  }
+};
+
+}  // namespace quarvex::bridge::testing

@@ -1,0 +1,157 @@
+#include "bridge/ipc_protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/ipc_reply.h"
+#include "bridge_test_support.h"
+
+namespace quarvex::bridge {
+namespace {
+
+using testing::FakeWebView;
+using testing::MainThread;
+
+HttpRequest valid_post() {
+  return {.method = "POST",
+          .path = "/plugin%3Awindow%7Ctitle",
+          .headers = {{"Content-Type", "application/json"},
+                      {"Shell-Invoke-Key", "abcdefghij0123456789"},
+                      {"Origin", "https://editor.quarvex.com"},
+                      {"Shell-Callback", "1"},
+                      {"Shell-Error", "2"}},
+          .body = {}};
+}
+
+std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The protocol of one web view whose decision answers every request with `answer`, or never.
+class ProtocolHarness {
+ public:
+  explicit ProtocolHarness(std::optional<InvokeResponse> answer = std::nullopt)
+      : protocol_(webview, main_thread.poster(), [this, answer](InvokeRequest request) {
+          decided.push_back(request.command + " from " + request.webview_label + " in " +
+                            request.window_label);
+          if (answer) request.reply(*answer);
+        }) {}
+
+  // The response, if the request got one by the time the main thread is idle.
+  std::optional<HttpResponse> handle(HttpRequest request) {
+    std::optional<HttpResponse> response;
+    protocol_.handle(std::move(request), [&](HttpResponse r) { response = std::move(r); });
+    main_thread.run_pending();
+    return response;
+  }
+
+  MainThread main_thread;
+  std::shared_ptr<FakeWebView> webview = std::make_shared<FakeWebView>("editor", "main");
+  std::vector<std::string> decided;
+
+ private:
+  IpcProtocol protocol_;
+};
+
+void expect_access_control(const HttpResponse& response) {
+  EXPECT_EQ(find_header(response.headers, "Access-Control-Allow-Origin"), "*");
+  EXPECT_EQ(find_header(response.headers, "Access-Control-Expose-Headers"), "Shell-Response");
+}
+
+void expect_plain_failure(const std::optional<HttpResponse>& response, int status,
+                          std::string_view message) {
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, status);
+  EXPECT_EQ(find_header(response->headers, "Content-Type"), "text/plain");
+  EXPECT_FALSE(find_header(response->headers, "Shell-Response"));
+  EXPECT_EQ(text_of(response->body), message);
+  expect_access_control(*response);
+}
+
+TEST(IpcProtocol, AnswersOptionsForAnyPath) {
+  ProtocolHarness harness;
+  std::optional<HttpResponse> response =
+      harness.handle({.method = "OPTIONS", .path = "/anything/at/all", .headers = {}, .body = {}});
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(find_header(response->headers, "Access-Control-Allow-Headers"), "*");
+  EXPECT_TRUE(response->body.empty());
+  expect_access_control(*response);
+  EXPECT_TRUE(harness.decided.empty());
+}
+
+TEST(IpcProtocol, RefusesOtherMethodsBeforeLookingAtTheWebView) {
+  ProtocolHarness harness;
+  harness.webview->alive = false;
+  HttpRequest get = valid_post();
+  get.method = "GET";
+  expect_plain_failure(harness.handle(std::move(get)), 405, "only POST and OPTIONS are allowed");
+}
+
+TEST(IpcProtocol, RefusesAPostForAWebViewThatIsGone) {
+  ProtocolHarness harness;
+  harness.webview->alive = false;
+  expect_plain_failure(harness.handle(valid_post()), 500, "failed to acquire webview reference");
+  EXPECT_TRUE(harness.decided.empty());
+}
+
+TEST(IpcProtocol, AnswersAnInvalidRequestWithItsMessage) {
+  ProtocolHarness harness;
+  HttpRequest request = valid_post();
+  request.headers.erase("Origin");
+  expect_plain_failure(harness.handle(std::move(request)), 500, "missing Origin header");
+  EXPECT_TRUE(harness.decided.empty());
+}
+
+struct OutcomeCase {
+  const char* name;
+  InvokeResponse answer;
+  std::string content_type;
+  std::string outcome;
+  std::string body;
+};
+
+TEST(IpcProtocol, RepliesToEveryOutcomeWithStatus200) {
+  const std::vector<OutcomeCase> cases = {
+      {"JSON success", InvokeSuccess{"{\"a\":1}"}, "application/json", "ok", "{\"a\":1}"},
+      {"raw success", InvokeRawSuccess{{0, 1, 255}}, "application/octet-stream", "ok",
+       std::string("\0\1\xff", 3)},
+      {"refusal", InvokeFailure{"Command plugin:window|title not allowed by ACL"},
+       "application/json", "error", "\"Command plugin:window|title not allowed by ACL\""},
+  };
+  for (const OutcomeCase& c : cases) {
+    ProtocolHarness harness(c.answer);
+    std::optional<HttpResponse> response = harness.handle(valid_post());
+    ASSERT_TRUE(response) << c.name;
+    EXPECT_EQ(response->status, 200) << c.name;
+    EXPECT_EQ(find_header(response->headers, "Content-Type"), c.content_type) << c.name;
+    EXPECT_EQ(find_header(response->headers, "Shell-Response"), c.outcome) << c.name;
+    EXPECT_EQ(text_of(response->body), c.body) << c.name;
+    expect_access_control(*response);
+    EXPECT_EQ(harness.decided, std::vector<std::string>{"plugin:window|title from editor in main"});
+  }
+}
+
+TEST(IpcProtocol, RepliesOnTheMainThreadAndNotAtAllOnceTheWebViewIsGone) {
+  for (bool alive_at_reply : {true, false}) {
+    ProtocolHarness harness;
+    int responses = 0;
+    IpcProtocol protocol(harness.webview, harness.main_thread.poster(),
+                         [](InvokeRequest request) { request.reply(InvokeSuccess{"null"}); });
+    protocol.handle(valid_post(), [&](HttpResponse) { ++responses; });
+    EXPECT_EQ(responses, 0) << "the reply waits for the main thread";
+    harness.webview->alive = alive_at_reply;
+    harness.main_thread.run_pending();
+    EXPECT_EQ(responses, alive_at_reply ? 1 : 0);
+  }
+}
+
+TEST(IpcProtocol, LeavesARequestThatTheDecisionDropsWithoutResponse) {
+  ProtocolHarness harness;
+  EXPECT_FALSE(harness.handle(valid_post()));
+  EXPECT_EQ(harness.decided.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quarvex::bridge

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/channel_data_queue.h"
+#include "bridge/post_message_handler.h"
+#include "bridge/post_message_reply.h"
+#include "bridge/reply_scripts.h"
+#include "bridge_test_support.h"
+
+namespace quarvex::bridge {
+namespace {
+
+using testing::FakePage;
+
+constexpr char kEditorPage[] = "https://editor.quarvex.com/files/1";
+
+// A JSON object of exactly `size` bytes.
+std::string json_object_of_size(size_t size) {
+  return "{\"a\":\"" + std::string(size - 8, 'x') + "\"}";
+}
+
+std::string run_callback(uint32_t id, std::string_view argument) {
+  return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", " +
+         std::string(argument) + ")";
+}
+
+class PostMessageTest : public ::testing::Test {
+ protected:
+  // The requests that reach the decision; the scripts are in `page`.
+  std::vector<InvokeRequest> handle(std::string_view message,
+                                    std::string_view address = kEditorPage) {
+    std::vector<InvokeRequest> decided;
+    PostMessageHandler handler(page.evaluator, queue, [&](InvokeRequest request) {
+      decided.push_back(std::move(request));
+    });
+    handler.handle(message, address);
+    return decided;
+  }
+
+  void reply(InvokeResponse response,
+             PostMessageReplyTarget target = {.success_callback = 1, .error_callback = 2}) {
+    reply_by_script(page.evaluator, queue, target, std::move(response));
+  }
+
+  FakePage page;
+  ChannelDataQueue queue;
+};
+
+TEST_F(PostMessageTest, BuildsTheInvokeRequestFromTheRecord) {
+  std::vector<InvokeRequest> decided =
+      handle(R"({"cmd":"plugin:window|title","callback":1,"error":2,"payload":{"x":[1]},)"
+             R"("options":{"headers":{"Shell-Channel-Id":"3"},"customProtocolIpcBlocked":true},)"
+             R"("__SHELL_INVOKE_KEY__":"key"})");
+  ASSERT_EQ(decided.size(), 1u);
+  const InvokeRequest& request = decided[0];
+  EXPECT_EQ(request.command, "plugin:window|title");
+  EXPECT_EQ(request.url.buffer(), kEditorPage);
+  EXPECT_EQ(request.invoke_key, "key");
+  EXPECT_EQ(request.webview_label, "main");
+  EXPECT_EQ(request.body, InvokeBody(nlohmann::json{{"x", {1}}}));
+  EXPECT_EQ(find_header(request.headers, "shell-channel-id"), "3");
+}
+
+TEST_F(PostMessageTest, WritesARecordThatDoesNotParseToTheConsole) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{\"cmd\":", "JSON error: [json.exception.parse_error"},
+      {R"({"callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k"})", "JSON error: missing field `cmd`"},
+      {R"({"cmd":"c","callback":-1,"error":2,"__SHELL_INVOKE_KEY__":"k"})",
+       "JSON error: invalid type for field `callback`"},
+      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k","options":{"headers":{"a":1}}})",
+       "JSON error: invalid type for field `headers`"},
+  };
+  for (const auto& [message, start] : cases) {
+    page.webview->scripts.clear();
+    EXPECT_TRUE(handle(message).empty()) << message;
+    ASSERT_EQ(page.scripts().size(), 1u) << message;
+    EXPECT_TRUE(page.scripts()[0].starts_with("console.error(\"" + start)) << page.scripts()[0];
+  }
+}
+
+TEST_F(PostMessageTest, DropsMessagesForAWebViewThatIsGone) {
+  page.webview->alive = false;
+  EXPECT_TRUE(handle("not even JSON").empty());
+  page.webview->alive = true;
+  EXPECT_TRUE(page.scripts().empty());
+}
+
+struct ReplyCase {
+  const char* name;
+  InvokeResponse response;
+  PostMessageReplyTarget target;
+  std::string script;
+};
+
+TEST_F(PostMessageTest, RepliesWithRunCallbackScripts) {
+  const PostMessageReplyTarget open{.success_callback = 1, .error_callback = 2};
+  PostMessageReplyTarget blocked = open;
+  blocked.custom_protocol_ipc_blocked = true;
+  PostMessageReplyTarget fetch = open;
+  fetch.is_channel_fetch = true;
+  const std::string mid_object = json_object_of_size(9000);
+  const std::string large_object = json_object_of_size(10241);
+  const std::vector<ReplyCase> cases = {
+      {"failure", InvokeFailure{"Command x not allowed by ACL"}, open,
+       run_callback(2, "\"Command x not allowed by ACL\"")},
+      {"string", InvokeSuccess{"\"text\""}, open, run_callback(1, "\"text\"")},
+      {"long string stays a literal", InvokeSuccess{'"' + std::string(20000, 'y') + '"'}, blocked,
+       run_callback(1, '"' + std::string(20000, 'y') + '"')},
+      {"number", InvokeSuccess{"42"}, open, run_callback(1, "42")},
+      {"small object through a channel", InvokeSuccess{"{\"a\":1}"}, open,
+       run_callback(1, "{\"a\":1}")},
+      {"object once blocked", InvokeSuccess{mid_object}, blocked, run_callback(1, mid_object)},
+      {"object fetched from a channel", InvokeSuccess{mid_object}, fetch,
+       run_callback(1, mid_object)},
+      {"large object once blocked", InvokeSuccess{large_object}, blocked,
+       run_callback(1, "JSON.parse('" + large_object + "')")},
+      {"raw through a channel", InvokeRawSuccess{{1, 2}}, open,
+       run_callback(1, "new Uint8Array([1,2]).buffer")},
+      {"raw once blocked", InvokeRawSuccess{{1, 2}}, blocked, run_callback(1, "[1,2]")},
+      {"raw fetched from a channel", InvokeRawSuccess{{3}}, fetch, run_callback(1, "[3]")},
+  };
+  for (const ReplyCase& c : cases) {
+    page.webview->scripts.clear();
+    reply(c.response, c.target);
+    ASSERT_EQ(page.scripts().size(), 1u) << c.name;
+    EXPECT_EQ(page.scripts()[0], c.script) << c.name;
+  }
+}
+
+TEST_F(PostMessageTest, ParksLargeObjectsAndRawDataForTheChannelFetch) {
+  const std::string mid_object = json_object_of_size(9000);
+  reply(InvokeSuccess{mid_object});
+  reply(InvokeRawSuccess{std::vector<uint8_t>(2000, 7)});
+  ASSERT_EQ(page.scripts().size(), 2u);
+  for (uint32_t id : {0u, 1u}) {
+    EXPECT_NE(page.scripts()[id].find("\"Shell-Channel-Id\": \"" + std::to_string(id) + "\""),
+              std::string::npos)
+        << page.scripts()[id];
+  }
+  util::Result<ChannelData> json = queue.take(0, "main");
+  ASSERT_TRUE(json.ok());
+  EXPECT_EQ(std::get<InvokeSuccess>(json.value()).json, mid_object);
+  EXPECT_TRUE(queue.take(1, "main").ok());
+}
+
+TEST(CallbackArgument, SwitchesToJsonParseAbove10240Bytes) {
+  const std::string at_threshold = json_object_of_size(10240);
+  EXPECT_EQ(callback_argument(at_threshold), at_threshold);
+  const std::string above = json_object_of_size(10241);
+  EXPECT_EQ(callback_argument(above), "JSON.parse('" + above + "')");
+  const std::string array = "[" + std::string(10240, ' ') + "]";
+  EXPECT_TRUE(callback_argument(array).starts_with("JSON.parse('["));
+}
+
+TEST(CallbackArgument, EscapesWhatASingleQuotedLiteralCannotHold) {
+  const std::string padding(10300, ' ');
+  const std::string json = "{\"q\":\"it's \\\\ \xE2\x80\xA8 \xE2\x80\xA9\",\r\n" + padding + "}";
+  EXPECT_EQ(callback_argument(json),
+            "JSON.parse('{\"q\":\"it\\'s \\\\\\\\ \\u2028 \\u2029\",\\r\\n" + padding + "}')");
+}
+
+TEST(CallbackArgument, KeepsTheTextWhenTheJsonParseFormWouldBeTooLong) {
+  const std::string json = json_object_of_size(10300);
+  const size_t form_size = json.size() + std::string_view("JSON.parse('')").size();
+  EXPECT_EQ(callback_argument(json, form_size), json);
+  EXPECT_EQ(callback_argument(json, form_size + 1), "JSON.parse('" + json + "')");
+}
+
+}  // namespace
+}  // namespace quarvex::bridge

@@ -1,0 +1,103 @@
+"""The packaging tool that sets another install-type code text in a built executable."""
+
+import pathlib
+import struct
+import tempfile
+import unittest
+
+from pe_image import PeImage
+import windows_build
+from test_executable import DIR64, marker_code
+
+READ_ONLY_DATA = 0x40000040
+SECURITY_DIRECTORY_ENTRY = 4
+
+
+def patched(data, offset, value):
+    copy = bytearray(data)
+    copy[offset:offset + len(value)] = value
+    return bytes(copy)
+
+
+def security_directory_offset(image):
+    (pe_offset,) = struct.unpack_from("<I", image.data, 0x3C)
+    return pe_offset + 4 + 20 + 112 + 8 * SECURITY_DIRECTORY_ENTRY
+
+
+class SetInstallTypeTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.original = windows_build.PROBE.read_bytes()
+        cls.image = PeImage(cls.original)
+
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.scratch = pathlib.Path(scratch.name)
+
+    def package(self, code, source=None):
+        source = source or windows_build.PROBE
+        output = self.scratch / f"{code}.exe"
+        result = windows_build.set_install_type(source, code, output)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return output, PeImage(output.read_bytes())
+
+    def test_each_code_lands_in_a_new_read_only_section(self):
+        for code in ("DEB", "RPM", "APP", "MSI", "NSS"):
+            with self.subTest(code):
+                _, image = self.package(code)
+                text, holder = marker_code(image)
+                self.assertEqual(text, code.encode())
+                self.assertEqual(holder, image.sections[-1])
+                self.assertEqual(holder.characteristics, READ_ONLY_DATA)
+                marker = image.section(".shlbndl")
+                self.assertIn((marker.virtual_address, DIR64), set(image.base_relocations()))
+
+    def test_leaves_everything_else_as_it_was(self):
+        _, image = self.package("NSS")
+        self.assertEqual(image.sections[:-1], self.image.sections)
+        for section in self.image.sections:
+            if section.name == ".shlbndl":
+                continue
+            with self.subTest(section.name):
+                start, end = section.raw_offset, section.raw_offset + section.raw_size
+                self.assertEqual(image.data[start:end], self.original[start:end])
+        self.assertEqual(image.resources(), self.image.resources())
+        last = image.sections[-1]
+        alignment = image.optional_header.section_alignment
+        self.assertEqual(image.optional_header.image_size,
+                         -(-(last.virtual_address + last.virtual_size) // alignment) * alignment)
+        self.assertEqual(len(image.data), last.raw_offset + last.raw_size)
+
+    def test_setting_again_reuses_the_added_section(self):
+        first, once = self.package("NSS")
+        _, twice = self.package("APP", source=first)
+        self.assertEqual(len(twice.sections), len(once.sections))
+        self.assertEqual(len(twice.data), len(once.data))
+        self.assertEqual(marker_code(twice)[0], b"APP")
+
+    def test_refuses_what_it_cannot_patch(self):
+        marker_name = self.original.index(b".shlbndl")
+        refusals = {
+            "unknown code": (self.original, "XYZ", "invalid choice"),
+            "lower-case code": (self.original, "nss", "invalid choice"),
+            "not an executable": (b"MZ" + bytes(100), "NSS", "not a Windows executable"),
+            "signed": (patched(self.original, security_directory_offset(self.image) + 4,
+                               struct.pack("<I", 0x100)), "NSS", "signed"),
+            "no marker": (patched(self.original, marker_name, b".data2\0\0"), "NSS",
+                          "no install-type marker"),
+        }
+        for case, (data, code, message) in refusals.items():
+            with self.subTest(case):
+                source = self.scratch / "input.exe"
+                source.write_bytes(data)
+                output = self.scratch / "output.exe"
+                result = windows_build.set_install_type(source, code, output)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(output.exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
