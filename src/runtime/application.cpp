@@ -22,7 +22,9 @@ Application::Application(Builder builder, app::AppContext context, platform::Pla
     : builder_(std::move(builder)),
       context_(std::move(context)),
       platform_(platform),
-      on_event_(std::move(on_event)) {}
+      on_event_(std::move(on_event)),
+      engine_installed_(platform.web_engine_installed()),
+      navigation_(builder_.navigation_handler()) {}
 
 int Application::run() {
   int code = platform_.run_event_loop([this] { set_up(); });
@@ -41,14 +43,23 @@ void Application::set_up() {
 }
 
 void Application::create_window(const app::WindowConfig& config) {
-  platform::WindowRequest request{config, context_.default_window_icon};
-  auto window = platform_.create_window(request, *this);
+  const window::ShellWindowContext window_context{
+      .platform = platform_,
+      .identifier = context_.config.identity.identifier,
+      .icon = context_.default_window_icon,
+      .engine_installed = engine_installed_,
+      .navigation = navigation_,
+      .on_event = [this](window::WindowEvent& event) { on_window_event(event); },
+  };
+  auto window = window::ShellWindow::open(config, window_context);
   if (!window) util::fatal("Failed to setup app: " + window.error().message);
-  windows_[config.label] = std::move(window).value();
+  windows_.add(std::move(window).value());
 }
 
-void Application::on_window_destroyed(const std::string& label) {
-  windows_.erase(label);
+void Application::on_window_event(window::WindowEvent& event) {
+  if (builder_.window_event_handler()) builder_.window_event_handler()(event);
+  if (!std::holds_alternative<window::Destroyed>(event.kind)) return;
+  windows_.remove(event.label);
   if (windows_.empty()) request_exit();
 }
 

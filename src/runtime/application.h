@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -8,12 +7,15 @@
 #include "platform/platform.h"
 #include "runtime/builder.h"
 #include "runtime/run_event.h"
+#include "runtime/window_registry.h"
 #include "util/result.h"
+#include "window/navigation_rule.h"
+#include "window/window_event.h"
 
 namespace quarvex::runtime {
 
 // The running application: owns the context and the windows, and decides when the loop ends.
-class Application : private platform::WindowObserver {
+class Application {
  public:
   // Fails when the platform cannot start its event loop.
   static util::Result<std::unique_ptr<Application>> build(Builder builder, app::AppContext context,
@@ -33,15 +35,18 @@ class Application : private platform::WindowObserver {
   // The loop's first turn: create the configured windows, set up the assets.
   void set_up();
   void create_window(const app::WindowConfig& config);
-  void on_window_destroyed(const std::string& label) override;
+  void on_window_event(window::WindowEvent& event);
   void request_exit();
 
   Builder builder_;
   app::AppContext context_;
   platform::Platform& platform_;
   EventCallback on_event_;
+  // Whether a web engine is installed, asked once before the first window.
+  bool engine_installed_;
+  window::NavigationRule navigation_;
   bool set_up_done_ = false;
-  std::map<std::string, std::unique_ptr<platform::NativeWindow>> windows_;
+  WindowRegistry windows_;
 };
 
 // Builds the application and runs it; the process ends inside with the loop's exit code. Returns

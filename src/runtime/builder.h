@@ -1,20 +1,38 @@
 #pragma once
 
 #include "bridge/invoke_key.h"
+#include "window/navigation_rule.h"
+#include "window/window_event.h"
 
 namespace quarvex::runtime {
 
-// The application builder in its default state. Making one draws the process's invoke key.
+// The application builder. Making one draws the process's invoke key; this program sets nothing
+// else on it.
 class Builder {
  public:
   static Builder default_builder() { return Builder(bridge::InvokeKey::generate()); }
 
+  // Hears every window event before the runtime acts on it, and may hold a close request.
+  Builder& on_window_event(window::WindowEventHandler handler) {
+    window_event_handler_ = std::move(handler);
+    return *this;
+  }
+  // Has the first say on every navigation of every web view.
+  Builder& on_navigation(window::NavigationHandler handler) {
+    navigation_handler_ = std::move(handler);
+    return *this;
+  }
+
   const bridge::InvokeKey& invoke_key() const { return invoke_key_; }
+  const window::WindowEventHandler& window_event_handler() const { return window_event_handler_; }
+  const window::NavigationHandler& navigation_handler() const { return navigation_handler_; }
 
  private:
   explicit Builder(bridge::InvokeKey invoke_key) : invoke_key_(std::move(invoke_key)) {}
 
   bridge::InvokeKey invoke_key_;
+  window::WindowEventHandler window_event_handler_;
+  window::NavigationHandler navigation_handler_;
 };
 
 }  // namespace quarvex::runtime

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/process_entry.h"
 #include "platform/headless/headless_platform.h"
 #include "util/fatal.h"
 
@@ -23,10 +24,9 @@ app::AppContext context_with_windows(std::vector<std::pair<std::string, bool>> w
 }
 
 std::unique_ptr<Application> build(
-    HeadlessPlatform& platform, app::AppContext context,
-    EventCallback on_event = [](RunEvent&) {}) {
-  auto application =
-      Application::build(Builder::default_builder(), std::move(context), platform, on_event);
+    HeadlessPlatform& platform, app::AppContext context, EventCallback on_event = [](RunEvent&) {},
+    Builder builder = Builder::default_builder()) {
+  auto application = Application::build(std::move(builder), std::move(context), platform, on_event);
   EXPECT_TRUE(application.ok());
   return std::move(application).value();
 }
@@ -38,9 +38,9 @@ TEST(Application, SetUpCreatesWindowsInListOrderWithTheDefaultIcon) {
   platform.post([&] {
     auto created = platform.created_windows();
     ASSERT_EQ(created.size(), 2u);
-    EXPECT_EQ(created[0].label, "a");
-    EXPECT_EQ(created[1].label, "c");
-    EXPECT_EQ(created[0].icon_bytes, 4096u);
+    EXPECT_EQ(created[0].plan.label, "a");
+    EXPECT_EQ(created[1].plan.label, "c");
+    EXPECT_EQ(created[0].small_icon_bytes, 4096u);
     platform.close_window("a");
     platform.post([&] {
       EXPECT_EQ(platform.live_windows(), std::vector<std::string>{"c"});
@@ -58,9 +58,8 @@ TEST(Application, MainWindowOfTheRealContextCarriesItsTitleAndSize) {
   EXPECT_EQ(application->run(), 0);
   auto created = platform.created_windows();
   ASSERT_EQ(created.size(), 1u);
-  EXPECT_EQ(created[0].title, "QUAR VEX");
-  EXPECT_EQ(created[0].width, 800.0);
-  EXPECT_EQ(created[0].height, 600.0);
+  EXPECT_EQ(created[0].plan.title, "QUAR VEX");
+  EXPECT_EQ(created[0].plan.placement.client_size, (window::LogicalSize{800.0, 600.0}));
 }
 
 TEST(Application, PreventedExitKeepsTheLoopRunning) {
@@ -96,6 +95,58 @@ TEST(Application, BuildFailsWhenThePlatformCannotStart) {
                                         [](RunEvent&) {});
   ASSERT_FALSE(application.ok());
   EXPECT_EQ(application.error().message, "cannot open display");
+}
+
+TEST(Application, WebEngineIsLookedForOnceBeforeTheFirstWindow) {
+  HeadlessPlatform platform;
+  auto application = build(platform, context_with_windows({{"a", true}, {"b", true}}));
+  EXPECT_EQ(platform.engine_checks(), 1);
+  EXPECT_TRUE(platform.created_windows().empty());
+  platform.close_window("a");
+  platform.close_window("b");
+  EXPECT_EQ(application->run(), 0);
+  EXPECT_EQ(platform.engine_checks(), 1);
+  EXPECT_EQ(platform.created_windows().size(), 2u);
+}
+
+TEST(Application, MissingWebEngineShowsTheDialogOnceAndEndsWithTheFatalExitCode) {
+  HeadlessPlatform platform({.engine_installed = false});
+  testing::internal::CaptureStderr();
+  const int exit_code = app::run_process([&] { build(platform, app::build_context())->run(); });
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exit_code, util::kFatalExitCode);
+  EXPECT_NE(errors.find("\nFailed to setup app: the web view runtime is not installed\n"),
+            std::string::npos)
+      << errors;
+  ASSERT_EQ(platform.dialogs().size(), 1u);
+  EXPECT_EQ(platform.dialogs()[0].title, "Error");
+  EXPECT_TRUE(platform.live_windows().empty());
+}
+
+TEST(Application, WindowEventsReachTheBuildersHandlerWhichMayHoldAClose) {
+  HeadlessPlatform platform;
+  std::vector<std::string> seen;
+  int close_requests = 0;
+  Builder builder = Builder::default_builder();
+  builder.on_window_event([&](window::WindowEvent& event) {
+    if (auto* request = std::get_if<window::CloseRequested>(&event.kind)) {
+      if (++close_requests == 1) request->hold();
+      seen.push_back(event.label + " close requested");
+    }
+    if (std::holds_alternative<window::Destroyed>(event.kind)) {
+      seen.push_back(event.label + " destroyed");
+    }
+  });
+  auto application = build(
+      platform, context_with_windows({{"main", true}}), [](RunEvent&) {}, std::move(builder));
+  platform.close_window("main");
+  platform.post([&] {
+    EXPECT_EQ(platform.live_windows(), std::vector<std::string>{"main"});
+    platform.close_window("main");
+  });
+  EXPECT_EQ(application->run(), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"main close requested", "main close requested",
+                                            "main destroyed"}));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 #include "util/fatal.h"
 
@@ -47,6 +51,121 @@ void GtkPlatform::post(std::function<void()> task) {
 util::Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(const WindowRequest& request,
                                                                        WindowObserver& observer) {
   return std::unique_ptr<NativeWindow>(std::make_unique<GtkNativeWindow>(*this, request, observer));
+}
+
+std::vector<window::Monitor> GtkPlatform::monitors() {
+  std::vector<window::Monitor> monitors;
+  GdkDisplay* display = gdk_display_get_default();
+  for (int index = 0; index < gdk_display_get_n_monitors(display); ++index) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, index);
+    const double scale = gdk_monitor_get_scale_factor(monitor);
+    GdkRectangle bounds{};
+    GdkRectangle work_area{};
+    gdk_monitor_get_geometry(monitor, &bounds);
+    gdk_monitor_get_workarea(monitor, &work_area);
+    const char* model = gdk_monitor_get_model(monitor);
+    monitors.push_back(window::Monitor{
+        .name = model == nullptr ? std::nullopt : std::optional<std::string>(model),
+        .bounds = to_physical(bounds, scale),
+        .work_area = to_physical(work_area, scale),
+        .scale_factor = scale,
+        .primary = gdk_monitor_is_primary(monitor) != FALSE,
+    });
+  }
+  return monitors;
+}
+
+std::optional<window::PhysicalPoint> GtkPlatform::cursor_position() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  if (pointer == nullptr) return std::nullopt;
+  GdkScreen* screen = nullptr;
+  int x = 0;
+  int y = 0;
+  gdk_device_get_position(pointer, &screen, &x, &y);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  const double scale = monitor == nullptr ? 1.0 : gdk_monitor_get_scale_factor(monitor);
+  return window::PhysicalPoint{x * scale, y * scale};
+}
+
+// GTK has no separate high-contrast switch; high-contrast themes announce themselves by name.
+window::SystemAppearance GtkPlatform::system_appearance() {
+  gboolean prefers_dark = FALSE;
+  gchar* theme_name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefers_dark,
+               "gtk-theme-name", &theme_name, nullptr);
+  const std::string theme = theme_name == nullptr ? "" : theme_name;
+  g_free(theme_name);
+  return window::SystemAppearance{
+      .dark_mode_supported = true,
+      .prefers_dark = prefers_dark != FALSE || theme.ends_with("-dark"),
+      .high_contrast = theme.starts_with("HighContrast"),
+  };
+}
+
+void GtkPlatform::show_message_dialog(const window::MessageDialog& dialog) {
+  GtkWidget* message = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                              GTK_BUTTONS_OK, "%s", dialog.content.c_str());
+  gtk_window_set_title(GTK_WINDOW(message), dialog.title.c_str());
+  gtk_dialog_run(GTK_DIALOG(message));
+  gtk_widget_destroy(message);
+}
+
+// GLib keeps no separate local data folder: the data folder is this machine's.
+std::optional<std::filesystem::path> GtkPlatform::known_folder(KnownFolder folder) {
+  const char* path = nullptr;
+  switch (folder) {
+    case KnownFolder::kHome:
+      path = g_get_home_dir();
+      break;
+    case KnownFolder::kData:
+    case KnownFolder::kLocalData:
+      path = g_get_user_data_dir();
+      break;
+    case KnownFolder::kConfig:
+      path = g_get_user_config_dir();
+      break;
+    case KnownFolder::kCache:
+      path = g_get_user_cache_dir();
+      break;
+    case KnownFolder::kTemp:
+      path = g_get_tmp_dir();
+      break;
+    case KnownFolder::kDocument:
+      path = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+      break;
+    case KnownFolder::kDownload:
+      path = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+      break;
+    case KnownFolder::kDesktop:
+      path = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
+      break;
+    case KnownFolder::kResource: {
+      std::error_code error;
+      const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+      if (error) return std::nullopt;
+      return program.parent_path();
+    }
+  }
+  if (path == nullptr || *path == '\0') return std::nullopt;
+  return std::filesystem::path(path);
+}
+
+// "en_US.UTF-8" becomes "en-US"; the C locale says nothing of the user's language.
+std::string GtkPlatform::user_language() {
+  std::string language = g_get_language_names()[0];
+  language = language.substr(0, language.find_first_of(".@"));
+  if (language == "C" || language == "POSIX") return "en-US";
+  std::replace(language.begin(), language.end(), '_', '-');
+  return language;
+}
+
+util::Result<std::unique_ptr<NativeWebView>> GtkPlatform::create_webview(
+    NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {
+  // Every window of this desktop is one of its own.
+  auto& host = static_cast<GtkNativeWindow&>(window);
+  return std::unique_ptr<NativeWebView>(
+      std::make_unique<GtkNativeWebView>(host, request, observer));
 }
 
 void GtkPlatform::guard(const std::function<void()>& callback) {

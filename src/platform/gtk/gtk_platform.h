@@ -14,8 +14,24 @@ class GtkPlatform : public Platform {
   int run_event_loop(std::function<void()> on_ready) override;
   void quit(int exit_code) override;
   void post(std::function<void()> task) override;
+
+  std::vector<window::Monitor> monitors() override;
+  std::optional<window::PhysicalPoint> cursor_position() override;
+  // The window manager draws the frame and tells its size only once the window is mapped.
+  window::FrameInsets frame_insets() override { return {}; }
+  window::SystemAppearance system_appearance() override;
   util::Result<std::unique_ptr<NativeWindow>> create_window(const WindowRequest& request,
                                                             WindowObserver& observer) override;
+  // WebKitGTK is linked into the program.
+  bool web_engine_installed() override { return true; }
+  void show_message_dialog(const window::MessageDialog& dialog) override;
+  std::optional<std::filesystem::path> known_folder(KnownFolder folder) override;
+  std::string user_language() override;
+  bool supports_transparent_web_views() override { return true; }
+  bridge::PagePlatform page_platform() override { return bridge::PagePlatform::kLinux; }
+  util::Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
+                                                              const WebViewRequest& request,
+                                                              WebViewObserver& observer) override;
 
   // Runs a core callback from a GTK signal: a fatal error may not cross C frames, so it is kept
   // and the loop stopped; run_event_loop() rethrows it.

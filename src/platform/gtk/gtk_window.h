@@ -8,6 +8,9 @@
 
 namespace quarvex::platform {
 
+// GDK measures in logical pixels; the core in physical ones.
+window::PhysicalRect to_physical(const GdkRectangle& logical, double scale);
+
 // A GTK top-level window whose whole content is one web view.
 class GtkNativeWindow : public NativeWindow {
  public:
@@ -16,14 +19,40 @@ class GtkNativeWindow : public NativeWindow {
 
   const std::string& label() const override { return label_; }
   void destroy() override;
+  window::WindowBounds bounds() const override;
+  double scale_factor() const override;
+  // GTK themes every window of the process alike; there is no title bar of one window to colour.
+  void set_theme(app::Theme, bool) override {}
+  void make_transparent() override;
+  void set_small_icon(const app::Image& icon) override;
+  void set_fullscreen(bool fullscreen) override;
+  void set_client_size(window::PhysicalSize size) override;
+  void set_outer_position(window::PhysicalPosition position) override;
+  void set_maximized(bool maximized) override;
+  // X11 and Wayland offer no way to keep a window out of screen captures.
+  void protect_content() override {}
+  void show(bool activate) override;
+  void start_dragging() override;
+
+  GtkPlatform& platform() { return platform_; }
+  GtkWidget* widget() { return window_; }
+  WindowObserver& observer() { return observer_; }
+  SizeKind size_kind() const { return kind_; }
 
  private:
   static void on_destroy(GtkWidget* widget, gpointer self);
+  static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+  static gboolean on_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+  static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer self);
+  void connect_signals();
 
   GtkPlatform& platform_;
   std::string label_;
   WindowObserver& observer_;
   GtkWidget* window_ = nullptr;
+  SizeKind kind_ = SizeKind::kRestored;
+  window::WindowBounds last_bounds_;
 };
 
 }  // namespace quarvex::platform

@@ -1,27 +1,18 @@
 #include "platform/headless/headless_platform.h"
 
+#include "platform/headless/headless_webview.h"
+
 namespace quarvex::platform {
 
-class HeadlessPlatform::Window : public NativeWindow {
- public:
-  Window(HeadlessPlatform& platform, std::string label, WindowObserver& observer)
-      : platform_(platform), label_(std::move(label)), observer_(observer) {}
-
-  const std::string& label() const override { return label_; }
-
-  void destroy() override {
-    // The observer may delete this window, so nothing of it is touched after the call.
-    std::string label = label_;
-    WindowObserver& observer = observer_;
-    platform_.forget(label);
-    observer.on_window_destroyed(label);
-  }
-
- private:
-  HeadlessPlatform& platform_;
-  std::string label_;
-  WindowObserver& observer_;
-};
+window::Monitor headless_monitor() {
+  return window::Monitor{
+      .name = "headless",
+      .bounds = {{0, 0}, {1920, 1080}},
+      .work_area = {{0, 0}, {1920, 1040}},
+      .scale_factor = 1.0,
+      .primary = true,
+  };
+}
 
 HeadlessPlatform::HeadlessPlatform(Options options) : options_(std::move(options)) {}
 
@@ -46,6 +37,18 @@ std::function<void()> HeadlessPlatform::next_task() {
   return task;
 }
 
+std::function<void()> HeadlessPlatform::pending_task() {
+  std::lock_guard lock(mutex_);
+  if (tasks_.empty()) return nullptr;
+  std::function<void()> task = std::move(tasks_.front());
+  tasks_.pop_front();
+  return task;
+}
+
+void HeadlessPlatform::run_pending_tasks() {
+  while (std::function<void()> task = pending_task()) task();
+}
+
 void HeadlessPlatform::quit(int exit_code) {
   std::lock_guard lock(mutex_);
   exit_code_ = exit_code;
@@ -61,25 +64,58 @@ void HeadlessPlatform::post(std::function<void()> task) {
 util::Result<std::unique_ptr<NativeWindow>> HeadlessPlatform::create_window(
     const WindowRequest& request, WindowObserver& observer) {
   if (options_.window_error) return util::Error{*options_.window_error};
-  const app::WindowConfig& config = request.config;
-  auto window = std::make_unique<Window>(*this, config.label, observer);
+  auto record = std::make_shared<WindowRecord>();
+  record->plan = request.plan;
+  auto window = std::make_unique<HeadlessWindow>(*this, record, observer);
   std::lock_guard lock(mutex_);
-  created_.push_back(
-      {config.label, config.title, config.width, config.height, request.icon.rgba.size()});
-  live_[config.label] = window.get();
+  created_.push_back(std::move(record));
+  live_[window->label()] = window.get();
   return std::unique_ptr<NativeWindow>(std::move(window));
+}
+
+bool HeadlessPlatform::web_engine_installed() {
+  ++engine_checks_;
+  return options_.engine_installed;
+}
+
+std::optional<std::filesystem::path> HeadlessPlatform::known_folder(KnownFolder folder) {
+  const auto found = options_.folders.find(folder);
+  if (found == options_.folders.end()) return std::nullopt;
+  return found->second;
+}
+
+void HeadlessPlatform::show_message_dialog(const window::MessageDialog& dialog) {
+  dialogs_.push_back(dialog);
+}
+
+util::Result<std::unique_ptr<NativeWebView>> HeadlessPlatform::create_webview(
+    NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {
+  if (options_.webview_error) return util::Error{*options_.webview_error};
+  // Every window of this desktop is one of its own.
+  auto& host = static_cast<HeadlessWindow&>(window);
+  host.record_->webview.emplace().environment = request.environment;
+  host.log("webview created");
+  return std::unique_ptr<NativeWebView>(
+      std::make_unique<HeadlessWebView>(host, observer, options_.missing_settings));
 }
 
 void HeadlessPlatform::close_window(const std::string& label) {
   post([this, label] {
-    Window* window = nullptr;
-    {
-      std::lock_guard lock(mutex_);
-      auto found = live_.find(label);
-      if (found != live_.end()) window = found->second;
-    }
-    if (window != nullptr) window->destroy();
+    if (HeadlessWindow* live = window(label)) live->request_close();
   });
+}
+
+void HeadlessPlatform::change_appearance(const window::SystemAppearance& appearance) {
+  options_.appearance = appearance;
+  for (const std::string& label : live_windows()) {
+    if (HeadlessWindow* live = window(label)) live->change_settings();
+  }
+}
+
+HeadlessWindow* HeadlessPlatform::window(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  const auto found = live_.find(label);
+  return found == live_.end() ? nullptr : found->second;
 }
 
 void HeadlessPlatform::forget(const std::string& label) {
@@ -87,16 +123,23 @@ void HeadlessPlatform::forget(const std::string& label) {
   live_.erase(label);
 }
 
-std::vector<HeadlessPlatform::CreatedWindow> HeadlessPlatform::created_windows() const {
-  std::lock_guard lock(mutex_);
-  return created_;
-}
-
 std::vector<std::string> HeadlessPlatform::live_windows() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> labels;
   for (const auto& [label, window] : live_) labels.push_back(label);
   return labels;
+}
+
+std::vector<WindowRecord> HeadlessPlatform::created_windows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<WindowRecord> records;
+  for (const auto& record : created_) records.push_back(*record);
+  return records;
+}
+
+const WindowRecord& HeadlessPlatform::latest_window() const {
+  std::lock_guard lock(mutex_);
+  return *created_.back();
 }
 
 }  // namespace quarvex::platform

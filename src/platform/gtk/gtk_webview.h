@@ -1,0 +1,42 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "platform/gtk/gtk_window.h"
+
+namespace quarvex::platform {
+
+// A WebKitGTK web view filling a GTK window; the window's container lays it out, so it needs no
+// bounds of its own.
+class GtkNativeWebView : public NativeWebView {
+ public:
+  GtkNativeWebView(GtkNativeWindow& window, const WebViewRequest& request,
+                   WebViewObserver& observer);
+  ~GtkNativeWebView() override;
+
+  util::Status apply(const window::WebViewSetting& setting) override;
+  util::Status install_handlers(HandlerGroup group) override;
+  void navigate(const std::string& address) override;
+  void show() override;
+  void focus() override;
+  util::Status take_over_file_drops() override;
+  void set_bounds(window::PhysicalSize) override {}
+  void notify_parent_moved() override {}
+
+ private:
+  static void on_close(WebKitWebView* view, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static gboolean on_enter_fullscreen(WebKitWebView* view, gpointer self);
+  static gboolean on_leave_fullscreen(WebKitWebView* view, gpointer self);
+  static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_focus_out(GtkWidget* widget, GdkEvent* event, gpointer self);
+  void guard(const std::function<void()>& callback) { window_.platform().guard(callback); }
+
+  GtkNativeWindow& window_;
+  WebViewObserver& observer_;
+  GtkWidget* view_ = nullptr;
+};
+
+}  // namespace quarvex::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/engine_environment.h"
+#include "window/geometry.h"
+#include "window/webview_settings.h"
+#include "window/window_plan.h"
+
+namespace quarvex::platform {
+
+// What the core asked of one web view of the in-memory desktop.
+struct WebViewRecord {
+  window::EngineEnvironment environment;
+  // Those the engine has; the ones it lacks were skipped.
+  std::vector<window::WebViewSetting> settings;
+  std::optional<std::string> address;
+  std::optional<window::PhysicalSize> bounds;
+  bool focused = false;
+  bool open = true;
+};
+
+// What the core asked of one window of the in-memory desktop. `calls` names every call on the
+// window and on its web view, in order, such as "show activated" or "webview navigate".
+struct WindowRecord {
+  window::WindowPlan plan;
+  std::vector<std::string> calls;
+  size_t small_icon_bytes = 0;
+  std::optional<WebViewRecord> webview;
+};
+
+}  // namespace quarvex::platform

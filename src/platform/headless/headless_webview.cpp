@@ -1,0 +1,110 @@
+#include "platform/headless/headless_webview.h"
+
+#include "platform/headless/headless_window.h"
+
+namespace quarvex::platform {
+
+HeadlessWebView::HeadlessWebView(HeadlessWindow& window, WebViewObserver& observer,
+                                 std::set<window::EngineSetting> missing_settings)
+    : window_(window), observer_(observer), missing_settings_(std::move(missing_settings)) {
+  window_.webview_ = this;
+}
+
+HeadlessWebView::~HeadlessWebView() {
+  log("closed");
+  record().open = false;
+  window_.webview_ = nullptr;
+}
+
+WebViewRecord& HeadlessWebView::record() { return *window_.record_->webview; }
+
+void HeadlessWebView::log(std::string call) { window_.log("webview " + std::move(call)); }
+
+util::Status HeadlessWebView::apply(const window::WebViewSetting& setting) {
+  if (missing_settings_.contains(setting.setting)) {
+    log("skip setting");
+    return util::success();
+  }
+  log("apply setting");
+  record().settings.push_back(setting);
+  return util::success();
+}
+
+util::Status HeadlessWebView::install_handlers(HandlerGroup group) {
+  log(group == HandlerGroup::kPageActions ? "handlers page-actions" : "handlers window-followers");
+  handlers_.insert(group);
+  return util::success();
+}
+
+void HeadlessWebView::navigate(const std::string& address) {
+  log("navigate");
+  record().address = address;
+}
+
+void HeadlessWebView::show() { log("show"); }
+
+void HeadlessWebView::focus() {
+  log("focus");
+  record().focused = true;
+}
+
+util::Status HeadlessWebView::take_over_file_drops() {
+  log("take_over_file_drops");
+  drops_taken_ = true;
+  return util::success();
+}
+
+void HeadlessWebView::set_bounds(window::PhysicalSize size) {
+  log("set_bounds");
+  record().bounds = size;
+}
+
+void HeadlessWebView::notify_parent_moved() { log("notify_parent_moved"); }
+
+void HeadlessWebView::close_window() {
+  if (handlers_.contains(HandlerGroup::kPageActions)) observer_.on_page_close_requested();
+}
+
+void HeadlessWebView::load(window::PageLoad::Stage stage, std::string_view url) {
+  if (handlers_.contains(HandlerGroup::kPageActions)) observer_.on_page_load(stage, url);
+}
+
+bool HeadlessWebView::start_navigation(std::string_view url) {
+  return !handlers_.contains(HandlerGroup::kPageActions) || observer_.on_navigation_starting(url);
+}
+
+bool HeadlessWebView::request_new_window(std::string_view url) {
+  return handlers_.contains(HandlerGroup::kPageActions) && observer_.on_new_window_requested(url);
+}
+
+void HeadlessWebView::show_fullscreen_element(bool shown) {
+  if (handlers_.contains(HandlerGroup::kWindowFollowers)) {
+    observer_.on_fullscreen_element_changed(shown);
+  }
+}
+
+void HeadlessWebView::change_focus(bool focused) {
+  record().focused = focused;
+  if (handlers_.contains(HandlerGroup::kWindowFollowers))
+    observer_.on_webview_focus_changed(focused);
+}
+
+window::DropEffect HeadlessWebView::drag_enter(const window::DragData& data,
+                                               window::PhysicalPoint position) {
+  return drops_taken_ ? observer_.on_drag_entered(data, position) : window::DropEffect::kNone;
+}
+
+window::DropEffect HeadlessWebView::drag_over(window::PhysicalPoint position) {
+  return drops_taken_ ? observer_.on_drag_over(position) : window::DropEffect::kNone;
+}
+
+void HeadlessWebView::drag_leave() {
+  if (drops_taken_) observer_.on_drag_left();
+}
+
+window::DropEffect HeadlessWebView::drop(const window::DragData& data,
+                                         window::PhysicalPoint position) {
+  return drops_taken_ ? observer_.on_dropped(data, position) : window::DropEffect::kNone;
+}
+
+}  // namespace quarvex::platform

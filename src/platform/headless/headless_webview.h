@@ -1,0 +1,57 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/headless/headless_records.h"
+#include "platform/platform.h"
+
+namespace quarvex::platform {
+
+class HeadlessWindow;
+
+// A web view of the in-memory desktop. A test acts as its page; the observer hears only of events
+// whose handlers the core has installed, and of file drags only once the shell has taken them
+// over.
+class HeadlessWebView : public NativeWebView {
+ public:
+  HeadlessWebView(HeadlessWindow& window, WebViewObserver& observer,
+                  std::set<window::EngineSetting> missing_settings);
+  ~HeadlessWebView() override;
+
+  util::Status apply(const window::WebViewSetting& setting) override;
+  util::Status install_handlers(HandlerGroup group) override;
+  void navigate(const std::string& address) override;
+  void show() override;
+  void focus() override;
+  util::Status take_over_file_drops() override;
+  void set_bounds(window::PhysicalSize size) override;
+  void notify_parent_moved() override;
+
+  // What a page, or the user inside it, does.
+  void close_window();
+  void load(window::PageLoad::Stage stage, std::string_view url);
+  // Whether the navigation goes ahead.
+  bool start_navigation(std::string_view url);
+  // Whether the request was handled, so that the engine opens nothing itself.
+  bool request_new_window(std::string_view url);
+  void show_fullscreen_element(bool shown);
+  void change_focus(bool focused);
+  window::DropEffect drag_enter(const window::DragData& data, window::PhysicalPoint position);
+  window::DropEffect drag_over(window::PhysicalPoint position);
+  void drag_leave();
+  window::DropEffect drop(const window::DragData& data, window::PhysicalPoint position);
+
+ private:
+  WebViewRecord& record();
+  void log(std::string call);
+
+  HeadlessWindow& window_;
+  WebViewObserver& observer_;
+  std::set<window::EngineSetting> missing_settings_;
+  std::set<HandlerGroup> handlers_;
+  bool drops_taken_ = false;
+};
+
+}  // namespace quarvex::platform

@@ -1,0 +1,30 @@
+#include "runtime/window_plugins.h"
+
+#include <filesystem>
+
+#include "bridge/commands/path_plugin.h"
+#include "bridge/commands/webview_plugin.h"
+#include "bridge/commands/window_plugin.h"
+
+namespace quarvex::runtime {
+
+util::Status register_window_plugins(PluginRegistry& registry, WindowRegistry& windows,
+                                     platform::Platform& platform, std::string identifier) {
+  if (auto added =
+          registry.add("window", std::make_unique<bridge::WindowPlugin>(windows, platform));
+      !added) {
+    return added;
+  }
+  if (auto added = registry.add("webview", std::make_unique<bridge::WebviewPlugin>(windows));
+      !added) {
+    return added;
+  }
+  // The program never changes its working folder, so it is read once.
+  std::error_code unreadable;
+  const std::filesystem::path current = std::filesystem::current_path(unreadable);
+  return registry.add("path", std::make_unique<bridge::PathPlugin>(
+                                  platform.page_platform(), platform, std::move(identifier),
+                                  unreadable ? std::string() : current.string()));
+}
+
+}  // namespace quarvex::runtime

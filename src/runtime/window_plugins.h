@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "bridge/page_platform.h"
+#include "platform/platform.h"
+#include "runtime/plugin_registry.h"
+#include "runtime/window_registry.h"
+#include "util/result.h"
+
+namespace quarvex::runtime {
+
+// Registers the `window`, `webview` and `path` namespaces, which answer from the application's
+// windows and from the desktop. Fails when a name is taken.
+util::Status register_window_plugins(PluginRegistry& registry, WindowRegistry& windows,
+                                     platform::Platform& platform, std::string identifier);
+
+}  // namespace quarvex::runtime

@@ -1,0 +1,199 @@
+#include "runtime/window_plugins.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/url/parse.hpp>
+
+#include "app/context.h"
+#include "bridge/access_decision.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_webview.h"
+
+namespace quarvex::runtime {
+namespace {
+
+using bridge::InvokeFailure;
+using bridge::InvokeRequest;
+using bridge::InvokeResponse;
+using bridge::InvokeSuccess;
+using nlohmann::json;
+
+constexpr char kKey[] = "0123456789abcdefghij";
+constexpr char kEditor[] = "https://editor.quarvex.com/";
+constexpr char kLocal[] = "quarvex://localhost/index.html";
+
+const app::AppContext& program_context() {
+  static const app::AppContext context = app::build_context();
+  return context;
+}
+
+// The program's main window on the in-memory desktop, with the window plugins behind the access
+// decision of the program's permission set.
+class WindowCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto window = window::ShellWindow::open(program_context().config.app.windows.front(),
+                                            {.platform = platform_,
+                                             .identifier = "com.quarvex.editor",
+                                             .icon = app::default_window_icon(),
+                                             .engine_installed = true,
+                                             .navigation = navigation_,
+                                             .on_event = [](window::WindowEvent&) {}});
+    ASSERT_TRUE(window.ok());
+    windows_.add(std::move(window).value());
+    ASSERT_TRUE(register_window_plugins(plugins_, windows_, platform_, "com.quarvex.editor").ok());
+  }
+
+  // The one reply to a command from a page at `url` in the window "main".
+  std::optional<InvokeResponse> call(std::string command, const char* url = kLocal,
+                                     json arguments = json::object()) {
+    std::optional<InvokeResponse> reply;
+    decision_.decide(InvokeRequest{
+        .command = std::move(command),
+        .url = boost::urls::url(boost::urls::parse_uri(url).value()),
+        .invoke_key = kKey,
+        .webview_label = "main",
+        .window_label = "main",
+        .reply = [&](InvokeResponse response) { reply = std::move(response); },
+        .body = std::move(arguments),
+    });
+    return reply;
+  }
+
+  // The answer as JSON text, or the failure's text.
+  std::string answer(std::string command, json arguments = json::object()) {
+    const std::optional<InvokeResponse> reply = call(std::move(command), kLocal, arguments);
+    if (!reply) return "no reply";
+    if (const auto* success = std::get_if<InvokeSuccess>(&*reply)) return success->json;
+    return std::get<InvokeFailure>(*reply).value.get<std::string>();
+  }
+
+  platform::HeadlessPlatform platform_{{.cursor = window::PhysicalPoint{5.5, 6}}};
+  window::NavigationRule navigation_;
+  WindowRegistry windows_;
+  PluginRegistry plugins_;
+  CustomProtocolRegistry protocols_;
+  bridge::InvokeKey key_ = bridge::InvokeKey::from_text(kKey);
+  bridge::OriginClassifier origins_{bridge::ProtocolAddressForm::kSchemeAtLocalhost, std::nullopt,
+                                    protocols_};
+  bridge::PermissionAuthority permissions_{bridge::build_permission_set()};
+  bridge::AccessDecision decision_{key_, origins_, permissions_, plugins_};
+};
+
+const std::string kMonitor =
+    R"({"name":"headless","position":{"x":0,"y":0},"scaleFactor":1.0,)"
+    R"("size":{"height":1080,"width":1920},)"
+    R"("workArea":{"position":{"x":0,"y":0},"size":{"height":1040,"width":1920}}})";
+
+TEST_F(WindowCommands, EveryPermittedCommandAnswersFromTheWindowForALocalPage) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plugin:window|get_all_windows", R"(["main"])"},
+      {"plugin:window|scale_factor", "1.0"},
+      {"plugin:window|inner_position", R"({"x":48,"y":71})"},
+      {"plugin:window|outer_position", R"({"x":40,"y":40})"},
+      {"plugin:window|inner_size", R"({"height":600,"width":800})"},
+      {"plugin:window|outer_size", R"({"height":639,"width":816})"},
+      {"plugin:window|is_fullscreen", "false"},
+      {"plugin:window|is_minimized", "false"},
+      {"plugin:window|is_maximized", "false"},
+      {"plugin:window|is_focused", "false"},
+      {"plugin:window|is_decorated", "true"},
+      {"plugin:window|is_resizable", "true"},
+      {"plugin:window|is_maximizable", "true"},
+      {"plugin:window|is_minimizable", "true"},
+      {"plugin:window|is_closable", "true"},
+      {"plugin:window|is_visible", "true"},
+      {"plugin:window|is_enabled", "true"},
+      {"plugin:window|is_always_on_top", "false"},
+      {"plugin:window|title", R"("QUAR VEX")"},
+      {"plugin:window|theme", R"("light")"},
+      {"plugin:window|current_monitor", kMonitor},
+      {"plugin:window|primary_monitor", kMonitor},
+      {"plugin:window|available_monitors", "[" + kMonitor + "]"},
+      {"plugin:window|cursor_position", R"({"x":5.5,"y":6.0})"},
+      {"plugin:webview|get_all_webviews", R"([{"label":"main","windowLabel":"main"}])"},
+      {"plugin:webview|webview_position", R"({"x":0,"y":0})"},
+      {"plugin:webview|webview_size", R"({"height":600,"width":800})"},
+      {"plugin:webview|internal_toggle_devtools", "null"},
+      {"plugin:window|internal_toggle_maximize", "null"},
+  };
+  for (const auto& [command, expected] : cases) {
+    EXPECT_EQ(answer(command), expected) << command;
+  }
+  EXPECT_EQ(answer("plugin:window|monitor_from_point", {{"x", 10}, {"y", 1079.5}}), kMonitor);
+}
+
+TEST_F(WindowCommands, HostedEditorIsRefusedEveryWindowCommand) {
+  for (const char* command :
+       {"plugin:window|title", "plugin:window|inner_size", "plugin:window|internal_toggle_maximize",
+        "plugin:webview|webview_size", "plugin:path|join"}) {
+    const std::optional<InvokeResponse> reply = call(command, kEditor);
+    ASSERT_TRUE(reply) << command;
+    EXPECT_EQ(std::get<InvokeFailure>(*reply).value,
+              "Command " + std::string(command) + " not allowed by ACL");
+  }
+  EXPECT_FALSE(windows_.find("main")->state().maximized);
+}
+
+TEST_F(WindowCommands, AnswersFollowTheWindow) {
+  answer("plugin:window|internal_toggle_maximize");
+  EXPECT_EQ(answer("plugin:window|is_maximized"), "true");
+  EXPECT_EQ(answer("plugin:window|inner_size"), R"({"height":1040,"width":1920})");
+  EXPECT_EQ(answer("plugin:webview|webview_size"), R"({"height":1040,"width":1920})");
+
+  platform_.window("main")->minimize();
+  EXPECT_EQ(answer("plugin:window|is_minimized"), "true");
+  EXPECT_EQ(answer("plugin:webview|webview_size"), R"({"height":1040,"width":1920})");
+
+  platform_.window("main")->webview()->close_window();
+  platform_.run_pending_tasks();
+  EXPECT_EQ(answer("plugin:webview|get_all_webviews"), "[]");
+  EXPECT_EQ(answer("plugin:webview|webview_size"), "webview not found");
+  EXPECT_EQ(answer("plugin:window|title"), R"("QUAR VEX")");
+}
+
+TEST_F(WindowCommands, ArgumentsAndTheirFailures) {
+  const std::tuple<std::string, json, std::string> cases[] = {
+      {"plugin:window|title", {{"label", "main"}}, R"("QUAR VEX")"},
+      {"plugin:window|title", {{"label", "other"}}, "window not found"},
+      {"plugin:window|title",
+       {{"label", 7}},
+       "invalid args `label` for command `title`: expected a string"},
+      {"plugin:webview|webview_size", {{"label", "other"}}, "webview not found"},
+      {"plugin:window|monitor_from_point", {{"x", -1}, {"y", 0}}, "null"},
+      {"plugin:window|monitor_from_point",
+       {{"x", 1}},
+       "invalid args `y` for command `monitor_from_point`: missing required key y"},
+  };
+  for (const auto& [command, arguments, expected] : cases) {
+    EXPECT_EQ(answer(command, arguments), expected) << command << " " << arguments;
+  }
+}
+
+TEST_F(WindowCommands, DragRegionCommandsAndUnknownCommands) {
+  const auto dispatch = [&](std::string_view plugin, std::string command) {
+    InvokeRequest request{.command = std::move(command),
+                          .webview_label = "main",
+                          .window_label = "main",
+                          .reply = [](InvokeResponse) {}};
+    return plugins_.dispatch(plugin, request, {});
+  };
+  EXPECT_EQ(dispatch("window", "start_dragging"), DispatchOutcome::kHandled);
+  EXPECT_EQ(platform_.latest_window().calls.back(), "start_dragging");
+  const std::pair<const char*, const char*> other_commands[] = {
+      {"window", "set_title"}, {"window", "close"}, {"webview", "print"}, {"path", "exists"}};
+  for (const auto& [plugin, command] : other_commands) {
+    EXPECT_EQ(dispatch(plugin, command), DispatchOutcome::kNotHandled) << plugin << command;
+  }
+}
+
+TEST(WindowPlugins, NamesAreRegisteredOnce) {
+  platform::HeadlessPlatform platform;
+  WindowRegistry windows;
+  PluginRegistry plugins;
+  ASSERT_TRUE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());
+  EXPECT_FALSE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());
+}
+
+}  // namespace
+}  // namespace quarvex::runtime
