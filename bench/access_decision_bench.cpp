@@ -47,8 +47,10 @@ class Decision {
                                   protocols_};
   const PermissionAuthority permissions_{build_permission_set()};
   ChannelDataQueue channel_data_;
+  events::EventHub events_;
   runtime::PluginRegistry plugins_;
-  const util::Status registered_ = register_standard_plugins(plugins_, context_, channel_data_);
+  const util::Status registered_ =
+      register_standard_plugins(plugins_, context_, channel_data_, events_);
   const AccessDecision decision_{key_, origins_, permissions_, plugins_};
   std::optional<InvokeResponse> last_response_;
 };

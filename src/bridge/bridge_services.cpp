@@ -10,8 +10,8 @@ util::Result<std::unique_ptr<BridgeServices>> BridgeServices::build(const app::A
                                                                     std::ostream& diagnostics) {
   std::unique_ptr<BridgeServices> services(
       new BridgeServices(context, invoke_key, platform, diagnostics));
-  util::Status registered =
-      register_standard_plugins(services->plugins_, context, services->channel_data_);
+  util::Status registered = register_standard_plugins(services->plugins_, context,
+                                                      services->channel_data_, services->events_);
   if (!registered) return registered.error();
   return services;
 }
@@ -29,7 +29,8 @@ BridgeServices::BridgeServices(const app::AppContext& context, const InvokeKey& 
 PageBridge BridgeServices::page_bridge(PostToMainThread post) {
   return PageBridge(
       page_scripts_, channel_data_,
-      [this](InvokeRequest request) { decision_.decide(std::move(request)); }, std::move(post));
+      [this](InvokeRequest request) { decision_.decide(std::move(request)); }, std::move(post),
+      events_.webviews());
 }
 
 }  // namespace quarvex::bridge

@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "bridge/access_decision.h"
 #include "bridge/channel_data_queue.h"
+#include "bridge/events/event_hub.h"
 #include "bridge/invoke_key.h"
 #include "bridge/origin.h"
 #include "bridge/page_bridge.h"
@@ -20,7 +21,7 @@ namespace quarvex::bridge {
 
 // The bridge's parts that exist once per process, wired as the program uses them: the origin
 // rule of the platform, the permission set of the context, the standard plugins with the channel
-// queue, the access decision and the page scripts rendered with the invoke key.
+// queue and the events, the access decision and the page scripts rendered with the invoke key.
 class BridgeServices {
  public:
   // Fails when the standard plugins cannot be registered. `invoke_key` and `diagnostics` must
@@ -38,6 +39,7 @@ class BridgeServices {
 
   void decide(InvokeRequest request) const { decision_.decide(std::move(request)); }
   ChannelDataQueue& channel_data() { return channel_data_; }
+  events::EventHub& events() { return events_; }
   runtime::PluginRegistry& plugins() { return plugins_; }
   runtime::CustomProtocolRegistry& protocols() { return protocols_; }
 
@@ -49,6 +51,8 @@ class BridgeServices {
   const OriginClassifier origins_;
   const PermissionAuthority permissions_;
   ChannelDataQueue channel_data_;
+  // Before the plugins, whose `event` namespace holds on to it.
+  events::EventHub events_;
   runtime::PluginRegistry plugins_;
   const AccessDecision decision_;
   const PageScripts page_scripts_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/channel_data_queue.h"
+#include "bridge/events/event_webviews.h"
 #include "bridge/ipc_protocol.h"
 #include "bridge/page_scripts.h"
 #include "bridge/post_message_handler.h"
@@ -26,13 +27,16 @@ struct WebViewBridge {
 class PageBridge {
  public:
   PageBridge(const PageScripts& scripts, ChannelDataQueue& channel_data, RequestSink decide,
-             PostToMainThread post)
+             PostToMainThread post, events::EventWebViews& event_webviews)
       : scripts_(scripts),
         channel_data_(channel_data),
         decide_(std::move(decide)),
-        post_(std::move(post)) {}
+        post_(std::move(post)),
+        event_webviews_(event_webviews) {}
 
+  // From now on events can reach the web view too.
   WebViewBridge attach(std::shared_ptr<WebViewTarget> webview, bool use_https_scheme) const {
+    event_webviews_.add(WebViewEvaluator(webview, post_));
     return WebViewBridge{
         .initialization_scripts =
             scripts_.initialization_scripts({.window_label = webview->window_label(),
@@ -50,6 +54,7 @@ class PageBridge {
   ChannelDataQueue& channel_data_;
   RequestSink decide_;
   PostToMainThread post_;
+  events::EventWebViews& event_webviews_;
 };
 
 }  // namespace quarvex::bridge

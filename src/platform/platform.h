@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/asset_set.h"
 #include "app/default_window_icon.h"
 #include "app/window_config.h"
+#include "bridge/page_bridge.h"
 #include "bridge/page_platform.h"
+#include "bridge/web_view_target.h"
 #include "util/result.h"
 #include "window/engine_environment.h"
 #include "window/file_drop.h"
@@ -147,9 +150,18 @@ struct WindowRequest {
   window::WindowPlan plan;
 };
 
+// Gives a new web view its part of the page bridge; the layer passes the target through which the
+// bridge reaches that web view.
+using BridgeAttacher =
+    std::function<bridge::WebViewBridge(std::shared_ptr<bridge::WebViewTarget> webview)>;
+
 struct WebViewRequest {
   std::string label;
   window::EngineEnvironment environment;
+  // Installed before the first navigation; empty when the web view gets no bridge.
+  BridgeAttacher attach_bridge{};
+  // Served at the shell's local origin; none serves nothing there.
+  const app::AssetSet* local_content = nullptr;
 };
 
 // The services the core needs from a desktop (or from the in-memory test layer).

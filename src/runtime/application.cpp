@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "bridge/events/builtin_events.h"
+#include "runtime/window_plugins.h"
 #include "util/fatal.h"
 
 namespace quarvex::runtime {
@@ -13,8 +15,10 @@ util::Result<std::unique_ptr<Application>> Application::build(Builder builder,
                                                               platform::Platform& platform,
                                                               EventCallback on_event) {
   if (util::Status started = platform.start(); !started) return started.error();
-  return std::unique_ptr<Application>(
+  std::unique_ptr<Application> application(
       new Application(std::move(builder), std::move(context), platform, std::move(on_event)));
+  if (util::Status wired = application->wire_bridge(); !wired) return wired.error();
+  return application;
 }
 
 Application::Application(Builder builder, app::AppContext context, platform::Platform& platform,
@@ -25,6 +29,19 @@ Application::Application(Builder builder, app::AppContext context, platform::Pla
       on_event_(std::move(on_event)),
       engine_installed_(platform.web_engine_installed()),
       navigation_(builder_.navigation_handler()) {}
+
+util::Status Application::wire_bridge() {
+  auto services =
+      bridge::BridgeServices::build(context_, builder_.invoke_key(), platform_.page_platform());
+  if (!services) return services.error();
+  bridge_ = std::move(services).value();
+  util::Status registered = register_window_plugins(bridge_->plugins(), windows_, platform_,
+                                                    context_.config.identity.identifier);
+  if (!registered) return registered;
+  page_bridge_.emplace(bridge_->page_bridge(
+      [&platform = platform_](std::function<void()> task) { platform.post(std::move(task)); }));
+  return util::success();
+}
 
 int Application::run() {
   int code = platform_.run_event_loop([this] { set_up(); });
@@ -49,16 +66,21 @@ void Application::create_window(const app::WindowConfig& config) {
       .icon = context_.default_window_icon,
       .engine_installed = engine_installed_,
       .navigation = navigation_,
+      .page_bridge = &*page_bridge_,
+      .assets = &context_.assets,
       .on_event = [this](window::WindowEvent& event) { on_window_event(event); },
   };
   auto window = window::ShellWindow::open(config, window_context);
   if (!window) util::fatal("Failed to setup app: " + window.error().message);
   windows_.add(std::move(window).value());
+  bridge::events::announce_created(bridge_->events(), config.label);
 }
 
 void Application::on_window_event(window::WindowEvent& event) {
   if (builder_.window_event_handler()) builder_.window_event_handler()(event);
+  bridge::events::raise_builtin_event(bridge_->events(), event);
   if (!std::holds_alternative<window::Destroyed>(event.kind)) return;
+  bridge_->events().webviews().remove(event.label);
   windows_.remove(event.label);
   if (windows_.empty()) request_exit();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/context.h"
+#include "bridge/bridge_services.h"
+#include "bridge/page_bridge.h"
 #include "platform/platform.h"
 #include "runtime/builder.h"
 #include "runtime/run_event.h"
@@ -32,6 +35,8 @@ class Application {
   Application(Builder builder, app::AppContext context, platform::Platform& platform,
               EventCallback on_event);
 
+  // Builds the bridge's process-wide parts and the commands that answer from the windows.
+  util::Status wire_bridge();
   // The loop's first turn: create the configured windows, set up the assets.
   void set_up();
   void create_window(const app::WindowConfig& config);
@@ -46,6 +51,9 @@ class Application {
   bool engine_installed_;
   window::NavigationRule navigation_;
   bool set_up_done_ = false;
+  // Declared before the windows, which keep parts of the bridge until they are gone.
+  std::unique_ptr<bridge::BridgeServices> bridge_;
+  std::optional<bridge::PageBridge> page_bridge_;
   WindowRegistry windows_;
 };
 

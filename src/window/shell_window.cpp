@@ -85,7 +85,8 @@ util::Status ShellWindow::create_webview() {
                                         platform.known_folder(platform::KnownFolder::kLocalData),
                                         platform.user_language());
   if (!environment) return environment.error();
-  auto webview = platform.create_webview(*native_, {config_.label, environment.value()}, *this);
+  auto webview = platform.create_webview(
+      *native_, {config_.label, environment.value(), bridge_attacher(), context_.assets}, *this);
   if (!webview) return webview.error();
   webview_ = std::move(webview).value();
 
@@ -104,6 +105,14 @@ util::Status ShellWindow::create_webview() {
   }
   resize_webview(state_.bounds.inner.size);
   return webview_->install_handlers(platform::HandlerGroup::kWindowFollowers);
+}
+
+platform::BridgeAttacher ShellWindow::bridge_attacher() const {
+  if (context_.page_bridge == nullptr) return {};
+  return [bridge = context_.page_bridge,
+          https = config_.use_https_scheme](std::shared_ptr<bridge::WebViewTarget> webview) {
+    return bridge->attach(std::move(webview), https);
+  };
 }
 
 util::Status ShellWindow::apply_settings() {

@@ -26,6 +26,10 @@ struct ShellWindowContext {
   // The answer of the one presence check made before the first window.
   bool engine_installed = true;
   const NavigationRule& navigation;
+  // What every web view installs before its first navigation; none leaves the page without one.
+  const bridge::PageBridge* page_bridge = nullptr;
+  // Content of the shell's local origin; none leaves it empty.
+  const app::AssetSet* assets = nullptr;
   // Hears every event of the window, on the event-loop thread; it may delete the window when it
   // hears that the window was destroyed.
   WindowEventHandler on_event;
@@ -52,6 +56,7 @@ class ShellWindow : private platform::WindowObserver, private platform::WebViewO
 
   util::Status create_native_window();
   util::Status create_webview();
+  platform::BridgeAttacher bridge_attacher() const;
   util::Status apply_settings();
 
   void set_fullscreen(bool fullscreen);

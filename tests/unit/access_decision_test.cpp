@@ -31,7 +31,8 @@ class DecisionHarness {
       : permissions_(std::move(set)),
         decision_(key_, origins_, permissions_, plugins_, std::move(app_commands), diagnostics_) {
     protocols_.add("asset");
-    EXPECT_TRUE(register_standard_plugins(plugins_, program_context(), channel_data_).ok());
+    EXPECT_TRUE(
+        register_standard_plugins(plugins_, program_context(), channel_data_, events_).ok());
   }
 
   // The one reply of the request, if any.
@@ -67,6 +68,7 @@ class DecisionHarness {
                                   protocols_};
   const PermissionAuthority permissions_;
   ChannelDataQueue channel_data_;
+  events::EventHub events_;
   runtime::PluginRegistry plugins_;
   std::ostringstream diagnostics_;
   const AccessDecision decision_;
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DecisionCase{"EditorRefused", "plugin:window|title", kEditor, "main", kKey,
                                  refused_by_acl("plugin:window|title")},
                     DecisionCase{"LocalMainDispatched", "plugin:window|title", kLocal, "main", kKey,
-                                 failure("Command title not found")},
+                                 failure("plugin window not found")},
                     DecisionCase{"LocalMainAnswered", "plugin:app|name", kLocal, "main", kKey,
                                  success("\"QUARVEX\"")},
                     DecisionCase{"LocalMainVersion", "plugin:app|version", kLocal, "main", kKey,
@@ -205,6 +207,10 @@ TEST(AccessDecision, WrongKeyWritesOneLineShowingNeitherKey) {
   EXPECT_EQ(harness.diagnostics(), line);
 }
 
+// Namespaces without a plugin in the decision's registry: `tray` has none at all, the others are
+// registered with the application's windows.
+const std::set<std::string> kPluginsOutsideTheDecision = {"tray", "window", "webview", "path"};
+
 TEST(AccessDecision, SweepPassesExactlyTheAllowedKeysFromALocalPageInMain) {
   const PermissionSet set = build_permission_set();
   DecisionHarness harness(build_permission_set());
@@ -222,8 +228,13 @@ TEST(AccessDecision, SweepPassesExactlyTheAllowedKeysFromALocalPageInMain) {
         const auto* refusal = std::get_if<InvokeFailure>(&*local);
         if (refusal != nullptr && refusal->value == refused_by_acl(key).text) continue;
         passed.insert(key);
-        if (manifest_key == "core:tray") {
-          expect_outcome(local, failure("plugin tray not found"));
+        const std::string plugin = manifest_key.substr(manifest_key.find(':') + 1);
+        if (kPluginsOutsideTheDecision.contains(plugin)) {
+          expect_outcome(local, failure("plugin " + plugin + " not found"));
+        } else if (plugin == "event") {
+          // The event commands run, and fail for want of their arguments.
+          ASSERT_NE(refusal, nullptr) << key;
+          EXPECT_TRUE(refusal->value.get<std::string>().starts_with("invalid args `")) << key;
         } else if (refusal != nullptr) {
           EXPECT_EQ(refusal->value, "Command " + command + " not found") << key;
         }

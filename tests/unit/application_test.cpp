@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/process_entry.h"
+#include "bridge/ipc_request.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_webview.h"
+#include "platform/headless/headless_window.h"
 #include "util/fatal.h"
 
 namespace quarvex::runtime {
@@ -60,6 +65,44 @@ TEST(Application, MainWindowOfTheRealContextCarriesItsTitleAndSize) {
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].plan.title, "QUAR VEX");
   EXPECT_EQ(created[0].plan.placement.client_size, (window::LogicalSize{800.0, 600.0}));
+}
+
+// The whole path of a page's call: the bridge the application attached to the web view, the
+// access decision with the real permission set, and the window plugins answering from the window.
+TEST(Application, LocalPageInMainGetsTheWindowTitleThroughTheAttachedBridge) {
+  HeadlessPlatform platform;
+  Builder builder = Builder::default_builder();
+  const std::string key = builder.invoke_key().text();
+  auto application = build(
+      platform, app::build_context(), [](RunEvent&) {}, std::move(builder));
+  std::optional<bridge::HttpResponse> response;
+  platform.post([&] {
+    platform::HeadlessWebView* webview = platform.window("main")->webview();
+    ASSERT_NE(webview, nullptr);
+    webview->fetch_ipc(
+        bridge::HttpRequest{
+            .method = "POST",
+            .path = "/plugin%3Awindow%7Ctitle",
+            .headers = {{"Origin", "quarvex://localhost"},
+                        {"Content-Type", "application/json"},
+                        {std::string(bridge::kInvokeKeyHeader), key},
+                        {std::string(bridge::kCallbackHeader), "1"},
+                        {std::string(bridge::kErrorHeader), "2"}},
+            .body = {'{', '}'},
+        },
+        [&](bridge::HttpResponse reply) {
+          response = std::move(reply);
+          platform.close_window("main");
+        });
+  });
+  EXPECT_EQ(application->run(), 0);
+  ASSERT_TRUE(response.has_value());
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(bridge::find_header(response->headers, bridge::kResponseHeader), "ok");
+  EXPECT_EQ(std::string(response->body.begin(), response->body.end()), "\"QUAR VEX\"");
+  const auto& scripts = platform.latest_window().webview->page_scripts;
+  EXPECT_TRUE(std::ranges::any_of(
+      scripts, [&](const std::string& script) { return script.find(key) != std::string::npos; }));
 }
 
 TEST(Application, PreventedExitKeepsTheLoopRunning) {

@@ -6,6 +6,7 @@
 #include "bridge/commands/app_plugin.h"
 #include "bridge/commands/channel_fetch_plugin.h"
 #include "bridge/commands/channel_plugin.h"
+#include "bridge/commands/event_plugin.h"
 
 namespace quarvex::bridge {
 namespace {
@@ -16,9 +17,7 @@ class CommandlessPlugin : public runtime::Plugin {
   bool handle(InvokeRequest&, const AccessResult&) override { return false; }
 };
 
-constexpr std::string_view kCommandlessNamespaces[] = {
-    "event", "image", "menu", "path", "resources", "webview", "window",
-};
+constexpr std::string_view kCommandlessNamespaces[] = {"image", "menu", "resources"};
 
 AppInfo app_info(const app::AppContext& context) {
   return AppInfo{
@@ -33,12 +32,13 @@ AppInfo app_info(const app::AppContext& context) {
 
 util::Status register_standard_plugins(runtime::PluginRegistry& registry,
                                        const app::AppContext& context,
-                                       ChannelDataQueue& channel_data) {
+                                       ChannelDataQueue& channel_data, events::EventHub& events) {
   util::Status added = registry.add("app", std::make_unique<AppPlugin>(app_info(context)));
   if (added) {
     added = registry.add(std::string(kChannelPluginName),
                          std::make_unique<ChannelFetchPlugin>(channel_data));
   }
+  if (added) added = registry.add("event", std::make_unique<EventPlugin>(events));
   for (std::string_view name : kCommandlessNamespaces) {
     if (!added) return added;
     added = registry.add(std::string(name), std::make_unique<CommandlessPlugin>());

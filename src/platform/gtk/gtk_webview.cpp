@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/gtk/gtk_local_content.h"
+
 namespace quarvex::platform {
 namespace {
 
@@ -33,15 +35,22 @@ GtkNativeWebView::GtkNativeWebView(GtkNativeWindow& window, const WebViewRequest
                                    WebViewObserver& observer)
     : window_(window), observer_(observer) {
   WebKitWebContext* context = web_context(request.environment);
+  if (request.local_content != nullptr) serve_local_content(context, *request.local_content);
   const char* languages[] = {request.environment.language.c_str(), nullptr};
   webkit_web_context_set_preferred_languages(context, languages);
   view_ = webkit_web_view_new_with_context(context);
   g_object_unref(context);
   g_signal_connect(view_, "destroy", G_CALLBACK(forget_view), &view_);
+  if (request.attach_bridge) {
+    bridge_ = std::make_unique<GtkPageBridge>(window_.platform(), WEBKIT_WEB_VIEW(view_),
+                                              request.label, request.attach_bridge);
+  }
   gtk_container_add(GTK_CONTAINER(window_.widget()), view_);
 }
 
 GtkNativeWebView::~GtkNativeWebView() {
+  file_drop_.reset();
+  bridge_.reset();
   if (view_ == nullptr) return;
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(view_, &view_);
@@ -76,6 +85,7 @@ util::Status GtkNativeWebView::apply(const window::WebViewSetting& setting) {
 util::Status GtkNativeWebView::install_handlers(HandlerGroup group) {
   if (group == HandlerGroup::kPageActions) {
     g_signal_connect(view_, "close", G_CALLBACK(on_close), this);
+    g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   } else {
@@ -95,12 +105,20 @@ void GtkNativeWebView::show() { gtk_widget_show(view_); }
 
 void GtkNativeWebView::focus() { gtk_widget_grab_focus(view_); }
 
-// Taking file drags away from the page comes with the desktop layer's own drop handling.
-util::Status GtkNativeWebView::take_over_file_drops() { return util::success(); }
+util::Status GtkNativeWebView::take_over_file_drops() {
+  file_drop_ = std::make_unique<GtkFileDrop>(window_.platform(), view_, observer_);
+  return util::success();
+}
 
 void GtkNativeWebView::on_close(WebKitWebView*, gpointer self) {
   auto* webview = static_cast<GtkNativeWebView*>(self);
   webview->guard([webview] { webview->observer_.on_page_close_requested(); });
+}
+
+// Whatever the page asked for was already put to the core by the new-window decision; the engine
+// opens no window of its own, so window.open() gives the page null.
+GtkWidget* GtkNativeWebView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
 }
 
 void GtkNativeWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {

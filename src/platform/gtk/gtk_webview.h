@@ -2,6 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
+#include "platform/gtk/gtk_file_drop.h"
+#include "platform/gtk/gtk_page_bridge.h"
 #include "platform/gtk/gtk_window.h"
 
 namespace quarvex::platform {
@@ -25,6 +29,7 @@ class GtkNativeWebView : public NativeWebView {
 
  private:
   static void on_close(WebKitWebView* view, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
@@ -37,6 +42,8 @@ class GtkNativeWebView : public NativeWebView {
   GtkNativeWindow& window_;
   WebViewObserver& observer_;
   GtkWidget* view_ = nullptr;
+  std::unique_ptr<GtkPageBridge> bridge_;
+  std::unique_ptr<GtkFileDrop> file_drop_;
 };
 
 }  // namespace quarvex::platform

@@ -95,8 +95,8 @@ util::Result<std::unique_ptr<NativeWebView>> HeadlessPlatform::create_webview(
   auto& host = static_cast<HeadlessWindow&>(window);
   host.record_->webview.emplace().environment = request.environment;
   host.log("webview created");
-  return std::unique_ptr<NativeWebView>(
-      std::make_unique<HeadlessWebView>(host, observer, options_.missing_settings));
+  return std::unique_ptr<NativeWebView>(std::make_unique<HeadlessWebView>(
+      host, observer, options_.missing_settings, request.attach_bridge));
 }
 
 void HeadlessPlatform::close_window(const std::string& label) {

@@ -21,6 +21,10 @@ struct WebViewRecord {
   std::optional<window::PhysicalSize> bounds;
   bool focused = false;
   bool open = true;
+  // The page bridge's document-creation scripts, the `ipc` global last; empty without a bridge.
+  std::vector<std::string> page_scripts;
+  // Scripts the bridge ran in the page, in order.
+  std::vector<std::string> evaluated_scripts;
 };
 
 // What the core asked of one window of the in-memory desktop. `calls` names every call on the

@@ -4,13 +4,39 @@
 
 namespace quarvex::platform {
 
+// The bridge's hold on a headless web view; it outlives the web view, which cuts it loose.
+class HeadlessBridgeTarget : public bridge::WebViewTarget {
+ public:
+  HeadlessBridgeTarget(std::string label, WebViewRecord* record)
+      : label_(std::move(label)), record_(record) {}
+
+  const std::string& label() const override { return label_; }
+  const std::string& window_label() const override { return label_; }
+  bool is_alive() const override { return record_ != nullptr; }
+  void evaluate_script(const std::string& script) override {
+    if (record_ != nullptr) record_->evaluated_scripts.push_back(script);
+  }
+  void forget_webview() { record_ = nullptr; }
+
+ private:
+  std::string label_;
+  WebViewRecord* record_;
+};
+
 HeadlessWebView::HeadlessWebView(HeadlessWindow& window, WebViewObserver& observer,
-                                 std::set<window::EngineSetting> missing_settings)
+                                 std::set<window::EngineSetting> missing_settings,
+                                 const BridgeAttacher& attach_bridge)
     : window_(window), observer_(observer), missing_settings_(std::move(missing_settings)) {
   window_.webview_ = this;
+  if (!attach_bridge) return;
+  bridge_target_ = std::make_shared<HeadlessBridgeTarget>(window_.label(), &record());
+  bridge_.emplace(attach_bridge(bridge_target_));
+  record().page_scripts = bridge_->initialization_scripts;
+  record().page_scripts.push_back(bridge_->ipc_global_script);
 }
 
 HeadlessWebView::~HeadlessWebView() {
+  if (bridge_target_) bridge_target_->forget_webview();
   log("closed");
   record().open = false;
   window_.webview_ = nullptr;
@@ -105,6 +131,14 @@ void HeadlessWebView::drag_leave() {
 window::DropEffect HeadlessWebView::drop(const window::DragData& data,
                                          window::PhysicalPoint position) {
   return drops_taken_ ? observer_.on_dropped(data, position) : window::DropEffect::kNone;
+}
+
+void HeadlessWebView::fetch_ipc(bridge::HttpRequest request, bridge::HttpResponder respond) {
+  if (bridge_) bridge_->ipc.handle(std::move(request), std::move(respond));
+}
+
+void HeadlessWebView::post_message(std::string_view message, std::string_view document_address) {
+  if (bridge_) bridge_->post_message.handle(message, document_address);
 }
 
 }  // namespace quarvex::platform

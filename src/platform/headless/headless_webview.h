@@ -1,15 +1,19 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "bridge/page_bridge.h"
 #include "platform/headless/headless_records.h"
 #include "platform/platform.h"
 
 namespace quarvex::platform {
 
 class HeadlessWindow;
+class HeadlessBridgeTarget;
 
 // A web view of the in-memory desktop. A test acts as its page; the observer hears only of events
 // whose handlers the core has installed, and of file drags only once the shell has taken them
@@ -17,7 +21,8 @@ class HeadlessWindow;
 class HeadlessWebView : public NativeWebView {
  public:
   HeadlessWebView(HeadlessWindow& window, WebViewObserver& observer,
-                  std::set<window::EngineSetting> missing_settings);
+                  std::set<window::EngineSetting> missing_settings,
+                  const BridgeAttacher& attach_bridge);
   ~HeadlessWebView() override;
 
   util::Status apply(const window::WebViewSetting& setting) override;
@@ -42,6 +47,10 @@ class HeadlessWebView : public NativeWebView {
   window::DropEffect drag_over(window::PhysicalPoint position);
   void drag_leave();
   window::DropEffect drop(const window::DragData& data, window::PhysicalPoint position);
+  // A request of the page to the `ipc` protocol, and a message over the engine's channel; both
+  // are lost on a web view without a bridge.
+  void fetch_ipc(bridge::HttpRequest request, bridge::HttpResponder respond);
+  void post_message(std::string_view message, std::string_view document_address);
 
  private:
   WebViewRecord& record();
@@ -52,6 +61,8 @@ class HeadlessWebView : public NativeWebView {
   std::set<window::EngineSetting> missing_settings_;
   std::set<HandlerGroup> handlers_;
   bool drops_taken_ = false;
+  std::shared_ptr<HeadlessBridgeTarget> bridge_target_;
+  std::optional<bridge::WebViewBridge> bridge_;
 };
 
 }  // namespace quarvex::platform

@@ -1,0 +1,71 @@
+#include "bridge/events/event_hub.h"
+
+#include <utility>
+
+#include "bridge/events/builtin_events.h"
+#include "bridge/events/event_name.h"
+#include "bridge/events/event_scripts.h"
+
+namespace quarvex::bridge::events {
+
+void EventHub::listen(PageListen request, ListenDone done) {
+  const std::optional<WebViewEvaluator> webview = webviews_.find(request.webview_label);
+  if (!webview) {
+    done(util::Error{"cannot listen: web view " + request.webview_label + " not found"});
+    return;
+  }
+  const uint32_t id = next_event_id();
+  std::string script = listen_script(request.event, request.target, id, request.handler_id);
+  webview->post()([this, target = webview->webview(), script = std::move(script), id,
+                   request = std::move(request), done = std::move(done)]() mutable {
+    if (!target->is_alive()) {
+      done(util::Error{"cannot listen: web view " + request.webview_label + " is gone"});
+      return;
+    }
+    target->evaluate_script(script);
+    listeners_.add(request.webview_label, request.event, id, std::move(request.target));
+    done(id);
+  });
+}
+
+util::Status EventHub::emit(std::string_view event, const nlohmann::json& payload) {
+  return emit_timed(event, payload, everyone(), Timing::kPosted);
+}
+
+util::Status EventHub::emit_to(EventTarget target, std::string_view event,
+                               const nlohmann::json& payload) {
+  return emit_timed(event, payload, addressed_to(std::move(target)), Timing::kPosted);
+}
+
+util::Status EventHub::emit_on_main_thread(std::string_view event, const nlohmann::json& payload,
+                                           const ListenerFilter& filter) {
+  return emit_timed(event, payload, filter, Timing::kAtOnce);
+}
+
+util::Status EventHub::emit_timed(std::string_view event, const nlohmann::json& payload,
+                                  const ListenerFilter& filter, Timing timing) {
+  util::Status name = check_emitted_event_name(event);
+  if (!name) return name;
+  const std::string payload_json = script_json(payload);
+  for (const WebViewDelivery& delivery : listeners_.select(event, filter)) {
+    deliver(delivery, event, payload_json, timing);
+  }
+  return util::success();
+}
+
+bool EventHub::holds_close_request(std::string_view window_label) const {
+  return listeners_.any_listener(kCloseRequested, [window_label](const EventTarget& listener) {
+    return listens_to_window(listener, window_label);
+  });
+}
+
+void EventHub::deliver(const WebViewDelivery& delivery, std::string_view event,
+                       std::string_view payload_json, Timing timing) const {
+  const std::optional<WebViewEvaluator> webview = webviews_.find(delivery.webview_label);
+  if (!webview) return;
+  std::string script = delivery_script(event, payload_json, delivery.ids);
+  if (timing == Timing::kPosted) return webview->evaluate(std::move(script));
+  if (webview->webview()->is_alive()) webview->webview()->evaluate_script(script);
+}
+
+}  // namespace quarvex::bridge::events

@@ -1,0 +1,54 @@
+#include "bridge/events/listener_registry.h"
+
+#include <iterator>
+#include <utility>
+
+namespace quarvex::bridge::events {
+
+void ListenerRegistry::add(const std::string& webview_label, const std::string& event, uint32_t id,
+                           EventTarget target) {
+  std::lock_guard lock(mutex_);
+  webviews_[webview_label][event].insert_or_assign(id, std::move(target));
+}
+
+void ListenerRegistry::remove(std::string_view event, uint32_t id) {
+  std::lock_guard lock(mutex_);
+  for (auto webview = webviews_.begin(); webview != webviews_.end();) {
+    ListenersByEvent& events = webview->second;
+    // Emptied entries go, so that a web view without listeners of a name gets no deliveries.
+    if (const auto listeners = events.find(event); listeners != events.end()) {
+      listeners->second.erase(id);
+      if (listeners->second.empty()) events.erase(listeners);
+    }
+    webview = events.empty() ? webviews_.erase(webview) : std::next(webview);
+  }
+}
+
+std::vector<WebViewDelivery> ListenerRegistry::select(std::string_view event,
+                                                      const ListenerFilter& filter) const {
+  std::vector<WebViewDelivery> deliveries;
+  std::lock_guard lock(mutex_);
+  for (const auto& [label, events] : webviews_) {
+    const auto listeners = events.find(event);
+    if (listeners == events.end()) continue;
+    WebViewDelivery& delivery = deliveries.emplace_back(WebViewDelivery{.webview_label = label});
+    for (const auto& [id, target] : listeners->second) {
+      if (filter(target)) delivery.ids.push_back(id);
+    }
+  }
+  return deliveries;
+}
+
+bool ListenerRegistry::any_listener(std::string_view event, const ListenerFilter& predicate) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [label, events] : webviews_) {
+    const auto listeners = events.find(event);
+    if (listeners == events.end()) continue;
+    for (const auto& [id, target] : listeners->second) {
+      if (predicate(target)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace quarvex::bridge::events

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/events/event_target.h"
+#include "bridge/events/listener_filter.h"
+
+namespace quarvex::bridge::events {
+
+// The listeners of one web view that an emission selected, in id order. The list may be empty.
+struct WebViewDelivery {
+  std::string webview_label;
+  std::vector<uint32_t> ids{};
+};
+
+// The shell's record of page listeners: for each web view label and event name, the listeners'
+// targets by event id. One lock guards it, held only while the record is read or changed.
+class ListenerRegistry {
+ public:
+  void add(const std::string& webview_label, const std::string& event, uint32_t id,
+           EventTarget target);
+  // Removes the id from the event's listeners in every web view; an unknown id changes nothing.
+  void remove(std::string_view event, uint32_t id);
+
+  // One entry for each web view that has listeners of `event`, whether `filter` accepts any of
+  // them or not.
+  std::vector<WebViewDelivery> select(std::string_view event, const ListenerFilter& filter) const;
+  // Whether a listener of `event` in any web view satisfies `predicate`.
+  bool any_listener(std::string_view event, const ListenerFilter& predicate) const;
+
+ private:
+  using TargetsById = std::map<uint32_t, EventTarget>;
+  using ListenersByEvent = std::map<std::string, TargetsById, std::less<>>;
+
+  mutable std::mutex mutex_;
+  std::map<std::string, ListenersByEvent, std::less<>> webviews_;
+};
+
+}  // namespace quarvex::bridge::events

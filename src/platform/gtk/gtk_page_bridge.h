@@ -1,0 +1,41 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "bridge/page_bridge.h"
+#include "platform/gtk/gtk_platform.h"
+
+namespace quarvex::platform {
+
+class GtkBridgeTarget;
+
+// The page bridge inside one WebKit web view: the document-start scripts, the `ipc` scheme of
+// the view's web context and the "ipc" script message handler. Installed before the view's first
+// navigation; it keeps the view's object alive, not the view.
+class GtkPageBridge {
+ public:
+  GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const std::string& label,
+                const BridgeAttacher& attach);
+  ~GtkPageBridge();
+
+  GtkPageBridge(const GtkPageBridge&) = delete;
+  GtkPageBridge& operator=(const GtkPageBridge&) = delete;
+
+ private:
+  void install_scripts();
+  void register_ipc_scheme();
+  void register_message_handler();
+  static void on_ipc_request(WebKitURISchemeRequest* request, gpointer endpoint);
+  static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* message,
+                                gpointer self);
+
+  GtkPlatform& platform_;
+  WebKitWebView* view_;
+  std::shared_ptr<GtkBridgeTarget> target_;
+  // Shared with the scheme handler, which WebKit may keep beyond this object.
+  std::shared_ptr<bridge::WebViewBridge> bridge_;
+};
+
+}  // namespace quarvex::platform

@@ -1,0 +1,102 @@
+// Calls the bridge the way a hosted page can, and posts what it saw to the test server.
+const internals = window.__SHELL_INTERNALS__;
+const ipcAddress = 'ipc://localhost/';
+const wrongKey = 'not-the-invoke-key';
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+async function outcome(promise) {
+  try {
+    return { ok: await promise };
+  } catch (error) {
+    return { error: String(error) };
+  }
+}
+
+async function settlesWithin(promise, ms) {
+  const settled = promise.then(
+    () => 'resolved',
+    () => 'rejected',
+  );
+  return Promise.race([settled, sleep(ms).then(() => 'pending')]);
+}
+
+async function crafted(method, headers, body) {
+  try {
+    const response = await fetch(ipcAddress + 'plugin%3Aapp%7Cversion', { method, headers, body });
+    return { status: response.status, text: await response.text() };
+  } catch (error) {
+    return { error: String(error) };
+  }
+}
+
+const validHeaders = {
+  'Content-Type': 'application/json',
+  'Shell-Invoke-Key': wrongKey,
+  'Shell-Callback': '1',
+  'Shell-Error': '2',
+};
+
+async function refusals() {
+  return {
+    title: await outcome(internals.invoke('plugin:window|title')),
+    log: await outcome(internals.invoke('plugin:log|log', { level: 1, message: 'x' })),
+    listen: await outcome(internals.invoke('plugin:event|listen', { event: 'x', handler: 1 })),
+    appCommand: await outcome(internals.invoke('greet')),
+    channelFetch: await outcome(internals.invoke('plugin:__SHELL_CHANNEL__|fetch')),
+  };
+}
+
+async function craftedFetches() {
+  const withHeaders = (changes) => ({ ...validHeaders, ...changes });
+  const withoutKey = withHeaders({});
+  delete withoutKey['Shell-Invoke-Key'];
+  return {
+    get: await crafted('GET'),
+    missingKey: await crafted('POST', withoutKey, '{}'),
+    badCallback: await crafted('POST', withHeaders({ 'Shell-Callback': 'one' }), '{}'),
+    badType: await crafted('POST', withHeaders({ 'Content-Type': 'text/plain' }), '{}'),
+    badJson: await crafted('POST', withHeaders({}), '{'),
+    wrongKey: await settlesWithin(
+      fetch(ipcAddress + 'plugin%3Aapp%7Cversion', {
+        method: 'POST',
+        headers: validHeaders,
+        body: '{}',
+      }),
+      1500,
+    ),
+  };
+}
+
+async function report(findings) {
+  await fetch('/report', { method: 'POST', body: JSON.stringify(findings) });
+}
+
+async function runChecks() {
+  const findings = {
+    page: location.pathname,
+    storedBefore: localStorage.getItem('visits'),
+    isShell: window.isShell === true,
+    labels: [internals.metadata.currentWindow.label, internals.metadata.currentWebview.label],
+    refusals: await refusals(),
+    windowOpen: String(window.open('/opened')),
+  };
+  if (location.pathname === '/') {
+    findings.crafted = await craftedFetches();
+  } else {
+    findings.ipcFetchBlocked = 'error' in (await crafted('GET'));
+  }
+  localStorage.setItem('visits', String(Number(localStorage.getItem('visits')) + 1));
+  document.title = 'set by the page';
+  await report(findings);
+  if (location.pathname === '/') {
+    // Replacing keeps the history at one entry, so that window.close() is still heard.
+    location.replace('/csp');
+  } else {
+    window.close();
+  }
+}
+
+runChecks();

@@ -1,0 +1,37 @@
+"""Runs the program under test with data folders of its own, and never leaves it behind."""
+
+import os
+import signal
+import subprocess
+import tempfile
+
+
+class Program:
+    def __init__(self, path, data_home):
+        self._path = path
+        self._data_home = data_home
+        self._stderr = tempfile.TemporaryFile()
+        self.process = None
+
+    def __enter__(self):
+        env = dict(os.environ, XDG_DATA_HOME=self._data_home,
+                   XDG_CACHE_HOME=os.path.join(self._data_home, "cache"))
+        # A session of its own, so that the engine's helper processes go with it.
+        self.process = subprocess.Popen([self._path], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=self._stderr, start_new_session=True)
+        return self
+
+    def __exit__(self, *_):
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
+        self._stderr.close()
+
+    def wait(self, timeout):
+        return self.process.wait(timeout=timeout)
+
+    def stderr(self):
+        self._stderr.seek(0)
+        return self._stderr.read().decode("utf-8", "replace")
