@@ -2,27 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/url/parse.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
 
-#include "app/context.h"
 #include "bridge/commands/standard_plugins.h"
 #include "bridge/permission_manifests.h"
+#include "decision_test_support.h"
 
 namespace quarvex::bridge {
 namespace {
+
+using testing::decide_once;
+using testing::program_context;
 
 constexpr char kKey[] = "rX7#k2Lq9-Zt/4Wm+8Vb";
 constexpr char kWrongKey[] = "rX7#k2Lq9-Zt/4Wm+8Vc";
 constexpr char kEditor[] = "https://editor.quarvex.com/";
 constexpr char kLocal[] = "http://quarvex.localhost/";
-
-const app::AppContext& program_context() {
-  static const app::AppContext context = app::build_context();
-  return context;
-}
 
 // The decision wired as in the program, with one added protocol ("asset"); replies are recorded.
 class DecisionHarness {
@@ -39,23 +36,11 @@ class DecisionHarness {
   std::optional<InvokeResponse> decide(std::string command, const char* url,
                                        std::string window = "main", std::string key = kKey,
                                        std::optional<std::string> webview = std::nullopt) {
-    std::optional<InvokeResponse> reply;
-    int replies = 0;
-    InvokeRequest request{
-        .command = std::move(command),
-        .url = boost::urls::url(boost::urls::parse_uri(url).value()),
-        .invoke_key = std::move(key),
-        .webview_label = webview.value_or(window),
-        .window_label = std::move(window),
-        .reply =
-            [&](InvokeResponse response) {
-              ++replies;
-              reply = std::move(response);
-            },
-    };
-    decision_.decide(std::move(request));
-    EXPECT_LE(replies, 1);
-    return reply;
+    return decide_once(decision_, {.command = std::move(command),
+                                   .url = url,
+                                   .key = std::move(key),
+                                   .window = std::move(window),
+                                   .webview = std::move(webview)});
   }
 
   runtime::PluginRegistry& plugins() { return plugins_; }
@@ -113,9 +98,11 @@ struct DecisionCase {
   Expected expected;
 };
 
-std::string case_name(const testing::TestParamInfo<DecisionCase>& info) { return info.param.name; }
+std::string case_name(const ::testing::TestParamInfo<DecisionCase>& info) {
+  return info.param.name;
+}
 
-class ProgramDecision : public testing::TestWithParam<DecisionCase> {};
+class ProgramDecision : public ::testing::TestWithParam<DecisionCase> {};
 
 TEST_P(ProgramDecision, EndsTheRequestAsExpected) {
   const DecisionCase& c = GetParam();
@@ -125,52 +112,52 @@ TEST_P(ProgramDecision, EndsTheRequestAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     Gate, ProgramDecision,
-    testing::Values(DecisionCase{"EditorRefused", "plugin:window|title", kEditor, "main", kKey,
-                                 refused_by_acl("plugin:window|title")},
-                    DecisionCase{"LocalMainDispatched", "plugin:window|title", kLocal, "main", kKey,
-                                 failure("plugin window not found")},
-                    DecisionCase{"LocalMainAnswered", "plugin:app|name", kLocal, "main", kKey,
-                                 success("\"QUARVEX\"")},
-                    DecisionCase{"LocalMainVersion", "plugin:app|version", kLocal, "main", kKey,
-                                 success("\"0.1.0\"")},
-                    DecisionCase{"LocalMainIdentifier", "plugin:app|identifier", kLocal, "main",
-                                 kKey, success("\"com.quarvex.editor\"")},
-                    DecisionCase{"LocalSecondRefused", "plugin:window|title", kLocal, "second",
-                                 kKey, refused_by_acl("plugin:window|title")},
-                    DecisionCase{"WholeKeyLookedUp", "plugin:window|title|x", kLocal, "main", kKey,
-                                 refused_by_acl("plugin:window|title|x")},
-                    DecisionCase{"PrefixAlone", "plugin:", kLocal, "main", kKey,
-                                 refused_by_acl("plugin:")},
-                    DecisionCase{"OutsideDefaultSet", "plugin:app|default_window_icon", kLocal,
-                                 "main", kKey, refused_by_acl("plugin:app|default_window_icon")},
-                    DecisionCase{"LogHasNoEntry", "plugin:log|log", kLocal, "main", kKey,
-                                 refused_by_acl("plugin:log|log")},
-                    DecisionCase{"TrayHasNoPlugin", "plugin:tray|new", kLocal, "main", kKey,
-                                 failure("plugin tray not found")}),
+    ::testing::Values(DecisionCase{"EditorRefused", "plugin:window|title", kEditor, "main", kKey,
+                                   refused_by_acl("plugin:window|title")},
+                      DecisionCase{"LocalMainDispatched", "plugin:window|title", kLocal, "main",
+                                   kKey, failure("plugin window not found")},
+                      DecisionCase{"LocalMainAnswered", "plugin:app|name", kLocal, "main", kKey,
+                                   success("\"QUARVEX\"")},
+                      DecisionCase{"LocalMainVersion", "plugin:app|version", kLocal, "main", kKey,
+                                   success("\"0.1.0\"")},
+                      DecisionCase{"LocalMainIdentifier", "plugin:app|identifier", kLocal, "main",
+                                   kKey, success("\"com.quarvex.editor\"")},
+                      DecisionCase{"LocalSecondRefused", "plugin:window|title", kLocal, "second",
+                                   kKey, refused_by_acl("plugin:window|title")},
+                      DecisionCase{"WholeKeyLookedUp", "plugin:window|title|x", kLocal, "main",
+                                   kKey, refused_by_acl("plugin:window|title|x")},
+                      DecisionCase{"PrefixAlone", "plugin:", kLocal, "main", kKey,
+                                   refused_by_acl("plugin:")},
+                      DecisionCase{"OutsideDefaultSet", "plugin:app|default_window_icon", kLocal,
+                                   "main", kKey, refused_by_acl("plugin:app|default_window_icon")},
+                      DecisionCase{"LogHasNoEntry", "plugin:log|log", kLocal, "main", kKey,
+                                   refused_by_acl("plugin:log|log")},
+                      DecisionCase{"TrayHasNoPlugin", "plugin:tray|new", kLocal, "main", kKey,
+                                   failure("plugin tray not found")}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     ChannelAndApplicationCommands, ProgramDecision,
-    testing::Values(DecisionCase{"FetchExemptForEditor", "plugin:__SHELL_CHANNEL__|fetch", kEditor,
-                                 "main", kKey, failure("missing channel id header")},
-                    DecisionCase{"FetchExemptInAnyWindow", "plugin:__SHELL_CHANNEL__|fetch", kLocal,
-                                 "second", kKey, failure("missing channel id header")},
-                    DecisionCase{"Fetch2Refused", "plugin:__SHELL_CHANNEL__|fetch2", kEditor,
-                                 "main", kKey, refused_by_acl("plugin:__SHELL_CHANNEL__|fetch2")},
-                    DecisionCase{"FetchWithSuffixRefused", "plugin:__SHELL_CHANNEL__|fetch|x",
-                                 kEditor, "main", kKey,
-                                 refused_by_acl("plugin:__SHELL_CHANNEL__|fetch|x")},
-                    DecisionCase{"AppCommandFromEditor", "greet", kEditor, "main", kKey,
-                                 failure("Command greet not found")},
-                    DecisionCase{"AppCommandFromLocal", "greet", kLocal, "second", kKey,
-                                 failure("Command greet not found")},
-                    DecisionCase{"CapitalisedPrefixIsAppCommand", "Plugin:app|name", kLocal, "main",
-                                 kKey, failure("Command Plugin:app|name not found")}),
+    ::testing::Values(DecisionCase{"FetchExemptForEditor", "plugin:__SHELL_CHANNEL__|fetch",
+                                   kEditor, "main", kKey, failure("missing channel id header")},
+                      DecisionCase{"FetchExemptInAnyWindow", "plugin:__SHELL_CHANNEL__|fetch",
+                                   kLocal, "second", kKey, failure("missing channel id header")},
+                      DecisionCase{"Fetch2Refused", "plugin:__SHELL_CHANNEL__|fetch2", kEditor,
+                                   "main", kKey, refused_by_acl("plugin:__SHELL_CHANNEL__|fetch2")},
+                      DecisionCase{"FetchWithSuffixRefused", "plugin:__SHELL_CHANNEL__|fetch|x",
+                                   kEditor, "main", kKey,
+                                   refused_by_acl("plugin:__SHELL_CHANNEL__|fetch|x")},
+                      DecisionCase{"AppCommandFromEditor", "greet", kEditor, "main", kKey,
+                                   failure("Command greet not found")},
+                      DecisionCase{"AppCommandFromLocal", "greet", kLocal, "second", kKey,
+                                   failure("Command greet not found")},
+                      DecisionCase{"CapitalisedPrefixIsAppCommand", "Plugin:app|name", kLocal,
+                                   "main", kKey, failure("Command Plugin:app|name not found")}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     WrongKey, ProgramDecision,
-    testing::Values(
+    ::testing::Values(
         DecisionCase{"Editor", "plugin:window|title", kEditor, "main", kWrongKey, kNoReply},
         DecisionCase{"LocalPermitted", "plugin:app|name", kLocal, "main", kWrongKey, kNoReply},
         DecisionCase{"ChannelFetch", "plugin:__SHELL_CHANNEL__|fetch", kEditor, "main", kWrongKey,
@@ -181,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Origins, ProgramDecision,
-    testing::Values(
+    ::testing::Values(
         DecisionCase{"PseudoHostHttpsAnyPort", "plugin:app|name", "https://quarvex.localhost:8443/",
                      "main", kKey, success("\"QUARVEX\"")},
         DecisionCase{"PseudoHostHttpAnyPort", "plugin:app|name", "http://quarvex.localhost:1/x",

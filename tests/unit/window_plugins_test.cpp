@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/url/parse.hpp>
-
-#include "app/context.h"
 #include "bridge/access_decision.h"
+#include "decision_test_support.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
 
 namespace quarvex::runtime {
 namespace {
+
+using bridge::testing::program_context;
 
 using bridge::InvokeFailure;
 using bridge::InvokeRequest;
@@ -21,11 +21,6 @@ using nlohmann::json;
 constexpr char kKey[] = "0123456789abcdefghij";
 constexpr char kEditor[] = "https://editor.quarvex.com/";
 constexpr char kLocal[] = "quarvex://localhost/index.html";
-
-const app::AppContext& program_context() {
-  static const app::AppContext context = app::build_context();
-  return context;
-}
 
 // The program's main window on the in-memory desktop, with the window plugins behind the access
 // decision of the program's permission set.
@@ -47,17 +42,9 @@ class WindowCommands : public testing::Test {
   // The one reply to a command from a page at `url` in the window "main".
   std::optional<InvokeResponse> call(std::string command, const char* url = kLocal,
                                      json arguments = json::object()) {
-    std::optional<InvokeResponse> reply;
-    decision_.decide(InvokeRequest{
-        .command = std::move(command),
-        .url = boost::urls::url(boost::urls::parse_uri(url).value()),
-        .invoke_key = kKey,
-        .webview_label = "main",
-        .window_label = "main",
-        .reply = [&](InvokeResponse response) { reply = std::move(response); },
-        .body = std::move(arguments),
-    });
-    return reply;
+    return bridge::testing::decide_once(
+        decision_,
+        {.command = std::move(command), .url = url, .key = kKey, .arguments = arguments});
   }
 
   // The answer as JSON text, or the failure's text.

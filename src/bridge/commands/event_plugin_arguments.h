@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/command_arguments.h"
 #include "bridge/events/event_target.h"
 #include "bridge/invoke_request.h"
 #include "util/result.h"
@@ -27,13 +28,7 @@ class EventPluginArguments {
   nlohmann::json payload() const;
 
  private:
-  // Null when absent or null.
-  const nlohmann::json* find(std::string_view key) const;
-  util::Error invalid(std::string_view key, std::string_view reason) const;
-  util::Error missing(std::string_view key) const;
-
-  std::string command_;
-  const nlohmann::json* object_ = nullptr;
+  CommandArguments arguments_;
 };
 
 }  // namespace quarvex::bridge

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <boost/url/parse.hpp>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/context.h"
+#include "bridge/access_decision.h"
+
+namespace quarvex::bridge::testing {
+
+// The program's own context, built once: building it resolves the whole permission set.
+inline const app::AppContext& program_context() {
+  static const app::AppContext context = app::build_context();
+  return context;
+}
+
+// Where a page request comes from and what it carries.
+struct PageCall {
+  std::string command;
+  const char* url;
+  std::string key;
+  std::string window = "main";
+  std::optional<std::string> webview = std::nullopt;
+  nlohmann::json arguments = nlohmann::json::object();
+};
+
+// The one reply that `decision` gives the call, if any; a second reply fails the test.
+inline std::optional<InvokeResponse> decide_once(const AccessDecision& decision, PageCall call) {
+  std::optional<InvokeResponse> reply;
+  int replies = 0;
+  decision.decide(InvokeRequest{
+      .command = std::move(call.command),
+      .url = boost::urls::url(boost::urls::parse_uri(call.url).value()),
+      .invoke_key = std::move(call.key),
+      .webview_label = call.webview.value_or(call.window),
+      .window_label = std::move(call.window),
+      .reply =
+          [&](InvokeResponse response) {
+            ++replies;
+            reply = std::move(response);
+          },
+      .body = std::move(call.arguments),
+  });
+  EXPECT_LE(replies, 1);
+  return reply;
+}
+
+}  // namespace quarvex::bridge::testing
