@@ -55,3 +55,9 @@ clean: clean-windows
 
 clean-windows:
 	rm -rf $(WINDOWS_BUILD_DIR)
+
+# Round trips through the real engine (bench/run_round_trip_bench.py); not part of `make test`.
+.PHONY: bench
+
+bench: build
+	cmake --build $(BUILD_DIR) --target round_trip_bench

@@ -6,4 +6,5 @@ exec "$(dirname "$0")/install-packages.sh" \
   nlohmann-json3-dev libboost-url1.81-dev \
   libwebkit2gtk-4.1-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  nodejs python3 xvfb xauth binutils imagemagick
+  nodejs python3 xvfb xauth binutils imagemagick \
+  xdotool python3-gi gir1.2-gtk-3.0

@@ -5,7 +5,7 @@ set -euo pipefail
 build_dir=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
 port=$(sed -n 's/^QUARVEX_E2E_PORT:STRING=//p' "$build_dir/CMakeCache.txt")
-program="$build_dir/e2e-program/src/quarvex"
+program="$build_dir/tests/e2e/quarvex_e2e_remote"
 
 python3 -m http.server --bind 127.0.0.1 "$port" --directory "$root/examples/editor" \
   >/dev/null 2>&1 &

@@ -1,11 +1,24 @@
 #include "app/asset_set.h"
 
+#include <utility>
+
 #include "util/percent_decode.h"
 
 namespace quarvex::app {
 namespace {
 
 constexpr std::string_view kIndexPage = "index.html";
+
+// The engine runs module scripts and applies style sheets only when served with their own media
+// type, which sniffing does not find; the other types spare it the guess.
+constexpr std::pair<std::string_view, std::string_view> kMediaTypes[] = {
+    {"html", "text/html"},      {"htm", "text/html"},         {"js", "text/javascript"},
+    {"mjs", "text/javascript"}, {"css", "text/css"},          {"json", "application/json"},
+    {"svg", "image/svg+xml"},   {"png", "image/png"},         {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},     {"gif", "image/gif"},         {"webp", "image/webp"},
+    {"ico", "image/x-icon"},    {"wasm", "application/wasm"}, {"woff", "font/woff"},
+    {"woff2", "font/woff2"},    {"ttf", "font/ttf"},          {"txt", "text/plain"},
+};
 
 std::string normalized_key(std::string_view request_path) {
   if (request_path.ends_with('/')) request_path.remove_suffix(1);
@@ -37,12 +50,30 @@ std::vector<std::string> asset_lookup_keys(std::string_view request_path) {
   return {key, key + ".html", key + "/index.html", std::string(kIndexPage)};
 }
 
-util::Result<std::span<const uint8_t>> find_asset(const AssetSet& assets,
-                                                  std::string_view request_path) {
-  for (const std::string& key : asset_lookup_keys(request_path)) {
-    if (auto bytes = assets.get(key)) return *bytes;
+util::Result<FoundAsset> resolve_asset(const AssetSet& assets, std::string_view request_path) {
+  for (std::string& key : asset_lookup_keys(request_path)) {
+    if (auto bytes = assets.get(key)) return FoundAsset{std::move(key), *bytes};
   }
   return util::Error{"asset not found: " + std::string(request_path)};
+}
+
+util::Result<std::span<const uint8_t>> find_asset(const AssetSet& assets,
+                                                  std::string_view request_path) {
+  util::Result<FoundAsset> found = resolve_asset(assets, request_path);
+  if (!found) return found.error();
+  return found.value().bytes;
+}
+
+std::optional<std::string_view> asset_media_type(std::string_view key) {
+  const size_t dot = key.rfind('.');
+  if (dot == std::string_view::npos || key.find('/', dot) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view extension = key.substr(dot + 1);
+  for (const auto& [known, media_type] : kMediaTypes) {
+    if (extension == known) return media_type;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quarvex::app

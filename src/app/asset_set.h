@@ -12,8 +12,8 @@
 
 namespace quarvex::app {
 
-// Content of the shell's own local origin, keyed by path. Empty in this program, so every
-// local-origin request fails; the lookup rules still hold for any content a build adds.
+// Content of the shell's own local origin, keyed by path: the folder embedded when the program is
+// built, none in the product, where every local-origin request fails.
 class AssetSet {
  public:
   AssetSet() = default;
@@ -37,8 +37,19 @@ class AssetSet {
 // "index.html".
 std::vector<std::string> asset_lookup_keys(std::string_view request_path);
 
+struct FoundAsset {
+  std::string key;
+  std::span<const uint8_t> bytes;
+};
+
+// The asset answering a request path of the local origin, or "asset not found: " + path.
+util::Result<FoundAsset> resolve_asset(const AssetSet& assets, std::string_view request_path);
+
 // Bytes for a request path of the local origin, or "asset not found: " + path.
 util::Result<std::span<const uint8_t>> find_asset(const AssetSet& assets,
                                                   std::string_view request_path);
+
+// The media type of an asset by the extension of its key; none for an unknown extension.
+std::optional<std::string_view> asset_media_type(std::string_view key);
 
 }  // namespace quarvex::app

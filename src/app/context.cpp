@@ -1,6 +1,12 @@
 #include "app/context.h"
 
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "app/editor_address.h"
+#include "app/embedded_assets.h"
 #include "util/fatal.h"
 
 namespace quarvex::app {
@@ -22,7 +28,7 @@ T value_or_fatal(util::Result<T> result, std::string_view what) {
 WindowConfig main_window() {
   WindowConfig window;
   window.title = kMainWindowTitle;
-  window.url = value_or_fatal(parse_window_url(kEditorAddress), "invalid editor address");
+  window.url = value_or_fatal(parse_window_url(editor_address()), "invalid editor address");
   return window;
 }
 
@@ -47,6 +53,14 @@ PackageInfo package_info() {
   };
 }
 
+AssetSet asset_set() {
+  std::map<std::string, std::vector<uint8_t>> assets;
+  for (const EmbeddedAsset& asset : embedded_assets()) {
+    assets.emplace(asset.key, std::vector<uint8_t>(asset.bytes.begin(), asset.bytes.end()));
+  }
+  return AssetSet(std::move(assets));
+}
+
 }  // namespace
 
 AppContext build_context() {
@@ -55,7 +69,7 @@ AppContext build_context() {
       .package_info = package_info(),
       .default_window_icon = default_window_icon(),
       .app_icon = std::nullopt,
-      .assets = AssetSet(),
+      .assets = asset_set(),
       .permissions = bridge::build_permission_set(),
       .plugin_global_api_scripts = std::nullopt,
   };

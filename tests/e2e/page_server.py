@@ -1,20 +1,24 @@
-"""A loopback server for the test page: serves it and collects what it reports."""
+"""A loopback server for a test page: serves its folder and collects what it reports."""
 
 import http.server
 import json
 import pathlib
 import queue
 import threading
+import time
 
 _PAGE_DIR = pathlib.Path(__file__).parent / "page"
 # Blocks fetches to the shell's custom scheme, so the bridge must use the message channel.
 _CSP_PAGE_POLICY = "default-src 'self'"
+_MEDIA_TYPES = {".html": "text/html", ".js": "text/javascript", ".txt": "text/plain"}
 
 
 class PageServer:
-    def __init__(self, port):
+    def __init__(self, port, page_dir=_PAGE_DIR):
+        self.page_dir = pathlib.Path(page_dir)
         self.reports = queue.Queue()
         self.requested_paths = []
+        self.passed_over = []
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), self._handler())
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 
@@ -29,6 +33,22 @@ class PageServer:
     def next_report(self, timeout):
         return self.reports.get(timeout=timeout)
 
+    def report_of(self, page, timeout):
+        """The next report of `page`; reports of other pages that come first go to passed_over."""
+        deadline = time.monotonic() + timeout
+        while True:
+            report = self.reports.get(timeout=max(0, deadline - time.monotonic()))
+            if report["page"] == page:
+                return report
+            self.passed_over.append(report)
+
+    def later_reports(self, wait):
+        """Every report that arrives within `wait` seconds, besides those passed over."""
+        time.sleep(wait)
+        while not self.reports.empty():
+            self.passed_over.append(self.reports.get())
+        return self.passed_over
+
     def _handler(self):
         server = self
 
@@ -38,22 +58,26 @@ class PageServer:
 
             def do_GET(self):
                 server.requested_paths.append(self.path)
-                if self.path == "/checks.js":
-                    self._send("text/javascript", (_PAGE_DIR / "checks.js").read_bytes())
-                elif self.path in ("/", "/csp"):
-                    policy = _CSP_PAGE_POLICY if self.path == "/csp" else None
-                    self._send("text/html", (_PAGE_DIR / "index.html").read_bytes(), policy)
-                else:
+                name = "index.html" if self.path in ("/", "/csp") else self.path.lstrip("/")
+                page_file = server.page_dir / name
+                if "/" in name or not page_file.is_file():
                     self.send_error(404)
+                    return
+                policy = _CSP_PAGE_POLICY if self.path == "/csp" else None
+                self._send(_MEDIA_TYPES.get(page_file.suffix, "application/octet-stream"),
+                           page_file.read_bytes(), policy)
 
             def do_POST(self):
                 body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
                 if self.path == "/report":
                     server.reports.put(json.loads(body))
-                self._send("text/plain", b"")
+                self._send("text/plain", b"", cross_origin=True)
 
-            def _send(self, content_type, body, policy=None):
+            def _send(self, content_type, body, policy=None, cross_origin=False):
                 self.send_response(200)
+                # The local page reports from the shell's own origin.
+                if cross_origin:
+                    self.send_header("Access-Control-Allow-Origin", "*")
                 self.send_header("Content-Type", content_type)
                 self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")

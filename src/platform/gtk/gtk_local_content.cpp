@@ -4,7 +4,6 @@
 
 #include "bridge/origin.h"
 #include "platform/gtk/gtk_scheme_response.h"
-#include "util/percent_decode.h"
 
 namespace quarvex::platform {
 namespace {
@@ -19,19 +18,21 @@ void finish_not_found(WebKitURISchemeRequest* request, const std::string& messag
   g_object_unref(response);
 }
 
-// The engine sniffs the media type, as it would for a file.
+// Without a known media type the engine sniffs one, as it would for a file.
 void on_local_request(WebKitURISchemeRequest* request, gpointer assets) {
-  const std::string path = util::percent_decode_lossy(webkit_uri_scheme_request_get_path(request));
-  auto found = app::find_asset(*static_cast<const app::AssetSet*>(assets), path);
+  // Still percent-encoded: the look-up decodes it, once.
+  const std::string path = webkit_uri_scheme_request_get_path(request);
+  auto found = app::resolve_asset(*static_cast<const app::AssetSet*>(assets), path);
   if (!found) {
     finish_not_found(request, found.error().message);
     return;
   }
+  const std::span<const uint8_t> bytes = found.value().bytes;
+  const std::string media_type(app::asset_media_type(found.value().key).value_or(""));
   // The asset set is constant for the life of the program, so its bytes are lent, not copied.
-  GInputStream* stream =
-      g_memory_input_stream_new_from_data(found.value().data(), found.value().size(), nullptr);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(found.value().size()),
-                                   nullptr);
+  GInputStream* stream = g_memory_input_stream_new_from_data(bytes.data(), bytes.size(), nullptr);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(bytes.size()),
+                                   media_type.empty() ? nullptr : media_type.c_str());
   g_object_unref(stream);
 }
 

@@ -1,0 +1,33 @@
+# Programs whose pages report to a server on loopback, for the end-to-end tests and the
+# benchmarks.
+
+# The program `name` loading a page from loopback at QUARVEX_E2E_PORT.
+function(quarvex_add_remote_page_program name)
+  quarvex_add_program(${name} "http://127.0.0.1:${QUARVEX_E2E_PORT}/" "")
+endfunction()
+
+# The program `name` built as a packager would: `index.html` of `page_dir` embedded as the asset
+# set, with report_address.js added, which gives the page its server's address. The folder is
+# copied when configuring, so an edited page re-runs the configuration and is embedded again; its
+# copy is `<name>_ASSETS_DIR`, to which the caller may add the files named after `page_dir`.
+function(quarvex_add_local_page_program name page_dir)
+  set(assets_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_assets)
+  file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*)
+  set(kept report_address.js ${ARGN})
+  foreach(file IN LISTS page_files)
+    get_filename_component(file_name ${file} NAME)
+    configure_file(${file} ${assets_dir}/${file_name} COPYONLY)
+    list(APPEND kept ${file_name})
+  endforeach()
+  # A file removed from the page leaves the copy too.
+  file(GLOB copied_files RELATIVE ${assets_dir} ${assets_dir}/*)
+  foreach(file_name IN LISTS copied_files)
+    if(NOT file_name IN_LIST kept)
+      file(REMOVE ${assets_dir}/${file_name})
+    endif()
+  endforeach()
+  file(CONFIGURE OUTPUT ${assets_dir}/report_address.js
+       CONTENT "window.reportAddress = 'http://127.0.0.1:${QUARVEX_E2E_PORT}/report';\n")
+  quarvex_add_program(${name} "index.html" ${assets_dir})
+  set(${name}_ASSETS_DIR ${assets_dir} PARENT_SCOPE)
+endfunction()
