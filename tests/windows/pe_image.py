@@ -5,9 +5,12 @@ import struct
 import typing
 
 PE32_PLUS_MAGIC = 0x20B
+IMPORT_DIRECTORY = 1
 RESOURCE_DIRECTORY = 2
 BASE_RELOCATION_DIRECTORY = 5
 SUBDIRECTORY_FLAG = 0x80000000
+IMPORT_BY_ORDINAL = 1 << 63
+IMPORT_DESCRIPTOR = struct.Struct("<IIIII")
 
 
 class FileHeader(typing.NamedTuple):
@@ -137,6 +140,30 @@ class PeImage:
                 if entry >> 12:
                     yield page + (entry & 0xFFF), entry >> 12
             offset += block_size
+
+    def read_text(self, rva):
+        """The zero-terminated ASCII text at `rva`."""
+        section = self.section_at(rva)
+        offset = section.raw_offset + rva - section.virtual_address
+        return self.data[offset:self.data.index(b"\0", offset)].decode("ascii")
+
+    def imports(self):
+        """{DLL name in lower case: names of the functions imported from it}; functions imported
+        by ordinal appear as "#<ordinal>"."""
+        address, _ = self.directories[IMPORT_DIRECTORY]
+        imported = {}
+        while True:
+            lookup, _, _, name, thunks = IMPORT_DESCRIPTOR.unpack(
+                self.read(address, IMPORT_DESCRIPTOR.size))
+            if name == 0:
+                return imported
+            functions = imported.setdefault(self.read_text(name).lower(), set())
+            entry = lookup or thunks
+            while (thunk := struct.unpack("<Q", self.read(entry, 8))[0]) != 0:
+                functions.add(f"#{thunk & 0xFFFF}" if thunk & IMPORT_BY_ORDINAL
+                              else self.read_text(thunk + 2))
+                entry += 8
+            address += IMPORT_DESCRIPTOR.size
 
     def resources(self):
         """Every resource leaf as (type, name, language, data), in directory order."""

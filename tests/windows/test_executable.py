@@ -19,7 +19,6 @@ DYNAMIC_BASE = 0x0040
 NX_COMPAT = 0x0100
 TERMINAL_SERVER_AWARE = 0x8000
 SUBSYSTEM_GUI = 2
-SUBSYSTEM_CONSOLE = 3
 
 RT_ICON = 3
 RT_GROUP_ICON = 14
@@ -48,6 +47,14 @@ VERSION_STRINGS = [
     ("ProductName", "QUARVEX"),
     ("ProductVersion", "0.1.0"),
 ]
+
+# Missing from some system the program must start on (or from Wine): looked up at run time, never
+# imported, since one missing import stops the program from loading at all.
+RESOLVED_AT_RUN_TIME = {
+    "AdjustWindowRectExForDpi", "GetDpiForMonitor", "GetDpiForWindow", "ProcessPrng",
+    "RegisterTouchWindow", "RtlGetVersion", "SetProcessDPIAware", "SetProcessDpiAwareness",
+    "SetProcessDpiAwarenessContext", "SetWindowDisplayAffinity",
+}
 
 MARKER_FLAGS = 0xC0000040  # initialised data, readable, writable
 MEM_WRITE = 0x80000000
@@ -158,6 +165,10 @@ class ExecutableChecks:
         self.assertEqual(chain[-1].attrib, COMMON_CONTROLS)
         self.assertEqual(list(chain[-1]), [])
 
+    def test_imports_none_of_the_functions_resolved_at_run_time(self):
+        imported = set().union(*self.image.imports().values())
+        self.assertEqual(imported & RESOLVED_AT_RUN_TIME, set())
+
     def test_install_type_marker(self):
         marker = self.image.section(".shlbndl")
         self.assertEqual(marker.characteristics, MARKER_FLAGS)
@@ -170,9 +181,13 @@ class ExecutableChecks:
         self.assertFalse(holder.characteristics & MEM_WRITE)
 
 
-class ProbeExecutableTest(ExecutableChecks, unittest.TestCase):
-    path = windows_build.PROBE
-    subsystem = SUBSYSTEM_CONSOLE
+class ProgramExecutableTest(ExecutableChecks, unittest.TestCase):
+    path = windows_build.PROGRAM
+    subsystem = SUBSYSTEM_GUI
+
+    def test_task_dialog_comes_from_common_controls(self):
+        # Only version 6 of the library, which the manifest asks for, has the function.
+        self.assertIn("TaskDialogIndirect", self.image.imports()["comctl32.dll"])
 
 
 if __name__ == "__main__":

@@ -28,7 +28,7 @@ class SetInstallTypeTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.original = windows_build.PROBE.read_bytes()
+        cls.original = windows_build.PROGRAM.read_bytes()
         cls.image = PeImage(cls.original)
 
     def setUp(self):
@@ -37,7 +37,7 @@ class SetInstallTypeTest(unittest.TestCase):
         self.scratch = pathlib.Path(scratch.name)
 
     def package(self, code, source=None):
-        source = source or windows_build.PROBE
+        source = source or windows_build.PROGRAM
         output = self.scratch / f"{code}.exe"
         result = windows_build.set_install_type(source, code, output)
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -1,6 +1,8 @@
-"""The Windows pieces of the core at work, the probe run under Wine (see run_tests.sh for the
-prefix and the virtual display)."""
+"""The Windows pieces of the core and of the Windows layer at work, the probe run under Wine (see
+run_tests.sh for the prefix and the virtual display)."""
 
+import getpass
+import os
 import pathlib
 import subprocess
 import tempfile
@@ -15,9 +17,9 @@ def setUpModule():
     windows_build.prepare_wine_prefix()
 
 
-def run_under_wine(executable, *arguments):
-    return subprocess.run(["wine", str(executable), *arguments], capture_output=True, text=True,
-                          timeout=120)
+def run_under_wine(executable, *arguments, environment=None):
+    return subprocess.run(["wine", str(executable), *arguments], capture_output=True,
+                          encoding="utf-8", timeout=120, env=environment)
 
 
 class ProbeUnderWineTest(unittest.TestCase):
@@ -41,6 +43,38 @@ class ProbeUnderWineTest(unittest.TestCase):
         result = run_under_wine(windows_build.PROBE, "deep-stack")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, "reached depth 6144\n")
+
+    def test_user_folders_and_language_come_from_the_session(self):
+        # Wine takes the user's language from the locale variables and names the profile folder
+        # after the Unix user.
+        local_data = rf"C:\users\{getpass.getuser()}\AppData\Local"
+        for locale, language in [("C.UTF-8", "en-US"), ("de_DE.UTF-8", "de-DE")]:
+            with self.subTest(locale=locale):
+                result = run_under_wine(windows_build.PROBE, "user-environment",
+                                        environment={**os.environ, "LC_ALL": locale})
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines(),
+                                 [f"local data: {local_data}", f"language: {language}"])
+
+    def test_drop_target_reports_dragged_files_in_client_coordinates(self):
+        result = run_under_wine(windows_build.PROBE, "file-drop")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        files = r"[C:\docs\notes.txt] [D:\Bücher\a b.md]"
+        self.assertEqual(result.stdout.splitlines(), [
+            # Nobody listens before a web view takes the drops over.
+            "before take-over -> 0",
+            f"entered {files} at 10,20 -> 1",
+            "over at 11,22 -> 1",
+            f"dropped {files} at 12,24 -> 1",
+            f"entered {files} at 0,0 -> 1",
+            "left",
+            # A drag of text only carries no file list, and the shell refuses it.
+            "entered no files at 10,20 -> 0",
+            "over at 11,22 -> 0",
+            "dropped no files at 12,24 -> 0",
+            "entered no files at 0,0 -> 0",
+            "left",
+        ])
 
     def test_stack_overflow_is_reported_with_the_thread_name(self):
         result = run_under_wine(windows_build.PROBE, "overflow")

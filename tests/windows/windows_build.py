@@ -8,6 +8,7 @@ import sys
 
 REPO_ROOT = pathlib.Path(__file__).resolve().parents[2]
 BUILD_DIR = pathlib.Path(os.environ.get("QUARVEX_WINDOWS_BUILD", REPO_ROOT / "build-windows"))
+PROGRAM = BUILD_DIR / "src" / "quarvex.exe"
 PROBE = BUILD_DIR / "tests" / "windows" / "quarvex_probe.exe"
 PACKAGING_TOOL = REPO_ROOT / "scripts" / "set-install-type.py"
 
@@ -31,4 +32,8 @@ def prepare_wine_prefix():
     # Without a window manager, Wine's own decorations give title bars and spare 2 s waits.
     subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
                     "/d", "N", "/f"], check=True, capture_output=True, timeout=120)
+    # A crashing program would otherwise wait for the crash dialog, and the run with it.
+    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
+                    "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"],
+                   check=True, capture_output=True, timeout=120)
     shutil.copy("/usr/share/wine/fonts/marlett.ttf", prefix / "drive_c" / "windows" / "Fonts")

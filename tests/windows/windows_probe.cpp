@@ -1,13 +1,21 @@
 // The Windows pieces of the core in a console program, so that a test under Wine can read what they
-// do: the install type from the marker, the invoke key, and the context thread's stack.
+// do: the install type from the marker, the invoke key, the context thread's stack, the user's
+// folders and language; and the shell's window as another program sees it, since the GUI program
+// itself prints nothing.
+#include <windows.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "app/context_thread.h"
 #include "app/install_type.h"
 #include "app/process_entry.h"
 #include "bridge/invoke_key.h"
+#include "file_drop_probe.h"
+#include "platform/win32/win32_platform.h"
 #include "util/fatal.h"
 #include "util/native_thread.h"
 #include "util/stack_overflow.h"
@@ -31,6 +39,58 @@ void print_install_type() {
   std::printf("bundle_type: %s\n", type ? quarvex::app::install_type_name(*type).data() : "null");
 }
 
+std::string narrow(const wchar_t* text) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string buffer(static_cast<size_t>(std::max(length, 1)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer.data(), length, nullptr, nullptr);
+  buffer.resize(buffer.size() - 1);
+  return buffer;
+}
+
+void print_shell_window() {
+  HWND window = FindWindowW(L"Shell Window", nullptr);
+  if (window == nullptr) {
+    std::puts("no shell window");
+    return;
+  }
+  wchar_t title[128];
+  GetWindowTextW(window, title, 128);
+  RECT client{};
+  GetClientRect(window, &client);
+  std::printf("title: %s\nclient: %ldx%ld\nstyles: 0x%08lx\nextended styles: 0x%08lx\n",
+              narrow(title).c_str(), client.right, client.bottom,
+              static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
+              static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)));
+}
+
+// Each child of the top-level window titled "Error": class and text, one per line.
+void print_error_dialog() {
+  HWND dialog = FindWindowW(nullptr, L"Error");
+  if (dialog == nullptr) {
+    std::puts("no dialog");
+    return;
+  }
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM) -> BOOL {
+        wchar_t class_name[64];
+        GetClassNameW(child, class_name, 64);
+        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
+        GetWindowTextW(child, text.data(), static_cast<int>(text.size()));
+        std::printf("%s: %s\n", narrow(class_name).c_str(), narrow(text.c_str()).c_str());
+        return TRUE;
+      },
+      0);
+}
+
+// What the Windows layer reports of the user's folders and language.
+void print_user_environment() {
+  quarvex::platform::win32::Win32Platform platform(nullptr);
+  const auto local_data = platform.known_folder(quarvex::platform::KnownFolder::kLocalData);
+  std::printf("local data: %s\nlanguage: %s\n", local_data ? local_data->string().c_str() : "none",
+              platform.user_language().c_str());
+}
+
 void print_invoke_key_length() {
   std::printf("invoke key length: %zu\n", quarvex::bridge::InvokeKey::generate().text().size());
 }
@@ -48,6 +108,14 @@ void on_context_thread(void (*body)()) {
 void run_scenario(std::wstring_view scenario) {
   if (scenario == L"deep-stack") {
     on_context_thread([] { std::printf("reached depth %d\n", recurse(0, kDeepFrames)); });
+  } else if (scenario == L"shell-window") {
+    print_shell_window();
+  } else if (scenario == L"user-environment") {
+    print_user_environment();
+  } else if (scenario == L"file-drop") {
+    print_file_drop();
+  } else if (scenario == L"error-dialog") {
+    print_error_dialog();
   } else if (scenario == L"overflow") {
     on_context_thread([] { recurse(0, std::numeric_limits<int>::max()); });
   } else {

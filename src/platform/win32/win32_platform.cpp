@@ -1,0 +1,89 @@
+#include "platform/win32/win32_platform.h"
+
+#include <ole2.h>
+
+#include "platform/win32/appearance.h"
+#include "platform/win32/dpi_awareness.h"
+#include "platform/win32/known_folders.h"
+#include "platform/win32/message_dialog.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/native_window.h"
+#include "platform/win32/runtime_presence.h"
+
+namespace quarvex::platform::win32 {
+
+Win32Platform::Win32Platform(std::unique_ptr<WebViewEngine> engine) : engine_(std::move(engine)) {}
+
+Win32Platform::~Win32Platform() {
+  if (ole_initialized_) OleUninitialize();
+}
+
+// DPI awareness is declared before the first window of the process, the loop's own included.
+// OLE serves only file drops: without it the windows take none, and nothing else is lost.
+util::Status Win32Platform::start() {
+  declare_dpi_awareness();
+  loop_.emplace();
+  if (!loop_->ready()) return util::Error{"failed to create the event loop's message window"};
+  ole_initialized_ = SUCCEEDED(OleInitialize(nullptr));
+  return util::success();
+}
+
+int Win32Platform::run_event_loop(std::function<void()> on_ready) {
+  post(std::move(on_ready));
+  return loop_->run();
+}
+
+void Win32Platform::quit(int exit_code) { loop_->quit(exit_code); }
+
+void Win32Platform::post(std::function<void()> task) { loop_->post(std::move(task)); }
+
+std::vector<window::Monitor> Win32Platform::monitors() { return display_monitors(); }
+
+std::optional<window::PhysicalPoint> Win32Platform::cursor_position() {
+  POINT point{};
+  if (!GetCursorPos(&point)) return std::nullopt;
+  return window::PhysicalPoint{static_cast<double>(point.x), static_cast<double>(point.y)};
+}
+
+window::FrameInsets Win32Platform::frame_insets() {
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  return {static_cast<uint32_t>(-frame.left), static_cast<uint32_t>(-frame.top),
+          static_cast<uint32_t>(frame.right), static_cast<uint32_t>(frame.bottom)};
+}
+
+window::SystemAppearance Win32Platform::system_appearance() { return win32::system_appearance(); }
+
+util::Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(
+    const WindowRequest& request, WindowObserver& observer) {
+  auto window = Win32NativeWindow::create(request, observer, *loop_);
+  if (!window) return window.error();
+  return std::unique_ptr<NativeWindow>(std::move(window).value());
+}
+
+bool Win32Platform::web_engine_installed() { return installed_runtime_version().has_value(); }
+
+void Win32Platform::show_message_dialog(const window::MessageDialog& dialog) {
+  show_task_dialog(dialog);
+}
+
+std::optional<std::filesystem::path> Win32Platform::known_folder(KnownFolder folder) {
+  return known_folder_path(folder);
+}
+
+std::string Win32Platform::user_language() { return user_interface_locale(); }
+
+util::Result<std::unique_ptr<NativeWebView>> Win32Platform::create_webview(
+    NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {
+  // The engine's objects live in this thread's single-threaded apartment; OLE has usually made
+  // it already, and a second initialisation only counts.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Every window of this desktop is one of its own.
+  auto& parent = static_cast<Win32NativeWindow&>(window);
+  auto host = std::make_unique<WebViewHost>(parent.handle());
+  if (host->handle() == nullptr) return util::Error{"failed to create the web view host window"};
+  if (!engine_) return util::Error{"this build has no web engine adapter"};
+  return engine_->create(parent, std::move(host), request, observer);
+}
+
+}  // namespace quarvex::platform::win32

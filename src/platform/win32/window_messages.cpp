@@ -1,0 +1,76 @@
+// What the top-level window's messages tell the core.
+#include "platform/win32/dpi_awareness.h"
+#include "platform/win32/native_window.h"
+
+namespace quarvex::platform::win32 {
+namespace {
+
+SizeKind size_kind(WPARAM size_type) {
+  switch (size_type) {
+    case SIZE_MINIMIZED:
+      return SizeKind::kMinimized;
+    case SIZE_MAXIMIZED:
+      return SizeKind::kMaximized;
+    default:
+      return SizeKind::kRestored;
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK Win32NativeWindow::procedure(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
+  auto* native = reinterpret_cast<Win32NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (native != nullptr && native->handle(message, wparam)) return 0;
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// The observer may delete this object while it hears of the destruction; a caller of report()
+// touches nothing of it afterwards.
+void Win32NativeWindow::report(const std::function<void(WindowObserver&)>& call) {
+  WindowObserver& observer = observer_;
+  loop_.guard([&] { call(observer); });
+}
+
+bool Win32NativeWindow::handle(UINT message, WPARAM wparam) {
+  switch (message) {
+    case WM_CLOSE:
+      report([](WindowObserver& observer) { observer.on_close_requested(); });
+      return true;
+    case WM_DESTROY:
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      on_destroyed();
+      report([](WindowObserver& observer) { observer.on_window_destroyed(); });
+      return true;
+    case WM_SIZE: {
+      const window::WindowBounds now = bounds();
+      const SizeKind kind = size_kind(wparam);
+      report([&](WindowObserver& observer) { observer.on_resized(now, kind); });
+      return false;
+    }
+    case WM_MOVE: {
+      const window::WindowBounds now = bounds();
+      report([&](WindowObserver& observer) { observer.on_moved(now); });
+      return false;
+    }
+    case WM_SETFOCUS:
+      report([](WindowObserver& observer) { observer.on_focus_received(); });
+      return false;
+    case WM_ENTERSIZEMOVE:
+      report([](WindowObserver& observer) { observer.on_size_move_started(); });
+      return false;
+    case WM_DPICHANGED: {
+      // The suggested rectangle is not taken: the core sizes the window for its new monitor.
+      const double scale = scale_factor_of(LOWORD(wparam));
+      report([&](WindowObserver& observer) { observer.on_scale_factor_changed(scale); });
+      return true;
+    }
+    case WM_SETTINGCHANGE:
+      report([](WindowObserver& observer) { observer.on_system_settings_changed(); });
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace quarvex::platform::win32

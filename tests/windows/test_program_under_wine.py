@@ -1,0 +1,144 @@
+"""The program under Wine, which has no web engine runtime: it opens its window, explains the
+missing runtime in a task dialog, and fails its set-up once the dialog is dismissed (see
+run_tests.sh for the prefix and the virtual display)."""
+
+import subprocess
+import time
+import unittest
+
+import windows_build
+
+RUNTIME_CLIENT = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+DOWNLOAD_ADDRESS = "https://developer.microsoft.com/en-us/microsoft-edge/webview2"
+DIALOG_CONTENT = (
+    "Could not find the WebView2 Runtime.\n\n"
+    f'Make sure it is installed or download it from <A href="{DOWNLOAD_ADDRESS}">'
+    f"{DOWNLOAD_ADDRESS}</A>\n\n"
+    "You may have it installed on another user account, but it is not available for this one.\n")
+RUNTIME_MISSING_REPORT = "Failed to setup app: the web view runtime is not installed\n"
+NO_ADAPTER_REPORT = "Failed to setup app: this build has no web engine adapter\n"
+SCREENSHOT = windows_build.BUILD_DIR / "missing-runtime-dialog.png"
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+DIALOG_WAIT_SECONDS = 60
+
+
+def setUpModule():
+    windows_build.prepare_wine_prefix()
+
+
+def probe(scenario):
+    """What the probe, another program on the same desktop, sees of the running program."""
+    result = subprocess.run(["wine", str(windows_build.PROBE), scenario], capture_output=True,
+                            text=True, timeout=120)
+    return result.stdout
+
+
+def find_dialog(program):
+    """The X window of the dialog titled "Error", once it is on screen; None if the program ends
+    or the wait runs out first."""
+    deadline = time.monotonic() + DIALOG_WAIT_SECONDS
+    while time.monotonic() < deadline and program.poll() is None:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"],
+                               capture_output=True, text=True)
+        if found.stdout.split():
+            return found.stdout.split()[-1]
+        time.sleep(0.25)
+    return None
+
+
+def dismiss(dialog, key):
+    # Without a window manager keys go to the window under the pointer unless it is focused.
+    subprocess.run(["xdotool", "windowfocus", "--sync", dialog, "key", key], check=True,
+                   timeout=30)
+
+
+class ProgramRun:
+    """One run of the program: starts it, lets `while_dialog_shows` look at the desktop while
+    the dialog is up, dismisses the dialog with `key`, and keeps how the program ended."""
+
+    def __init__(self, while_dialog_shows=lambda: None, key="Return"):
+        program = subprocess.Popen(["wine", str(windows_build.PROGRAM)], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        try:
+            self.dialog = find_dialog(program)
+            if self.dialog is not None:
+                while_dialog_shows()
+                dismiss(self.dialog, key)
+            _, self.stderr = program.communicate(timeout=60)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.communicate()
+        self.exit_code = program.returncode
+
+
+class MissingRuntimeTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.seen = {}
+
+        def look():
+            cls.seen["window"] = probe("shell-window")
+            cls.seen["dialog"] = probe("error-dialog")
+            SCREENSHOT.unlink(missing_ok=True)
+            subprocess.run(["import", "-window", "root", str(SCREENSHOT)], check=True,
+                           timeout=60)
+
+        cls.program = ProgramRun(look)
+
+    def setUp(self):
+        self.assertIsNotNone(self.program.dialog, "no dialog appeared")
+
+    def test_window_is_open_behind_the_dialog(self):
+        self.assertEqual(self.seen["window"].splitlines(), [
+            "title: QUAR VEX",
+            "client: 800x600",
+            # Visible, clip siblings, caption, system menu, sizing border, minimize and maximize.
+            "styles: 0x14cf0000",
+            # App window, window edge, accept files.
+            "extended styles: 0x00040110",
+        ])
+
+    def test_dialog_shows_the_missing_runtime_text_with_its_link_and_one_button(self):
+        dialog = self.seen["dialog"]
+        self.assertIn("\nSysLink: " + DIALOG_CONTENT + "\n", dialog)
+        buttons = [line for line in dialog.splitlines() if line.startswith("Button: ")]
+        self.assertEqual(buttons, ["Button: OK"])
+        self.assertEqual(SCREENSHOT.read_bytes()[:8], PNG_SIGNATURE)
+
+    def test_dismissing_the_dialog_fails_set_up(self):
+        self.assertEqual(self.program.exit_code, 101)
+        self.assertTrue(self.program.stderr.endswith(RUNTIME_MISSING_REPORT), self.program.stderr)
+
+
+class RegisteredRuntimeTest(unittest.TestCase):
+    """The presence check reads the runtime's version where its updater registers it."""
+
+    def register(self, key, version):
+        subprocess.run(["wine", "reg", "add", key, "/v", "pv", "/d", version, "/f"], check=True,
+                       capture_output=True, timeout=120)
+        self.addCleanup(subprocess.run, ["wine", "reg", "delete", key, "/f"],
+                        capture_output=True, timeout=120)
+
+    def test_a_registered_version_counts_unless_it_is_the_removed_one(self):
+        cases = [
+            # A machine-wide runtime registers in the 32-bit view; then the adapter is missing.
+            (rf"HKLM\SOFTWARE\WOW6432Node\{RUNTIME_CLIENT}", "120.0.2210.91", False,
+             NO_ADAPTER_REPORT),
+            (rf"HKCU\Software\{RUNTIME_CLIENT}", "0.0.0.0", True, RUNTIME_MISSING_REPORT),
+        ]
+        for key, version, dialog_expected, report in cases:
+            with self.subTest(key=key, version=version):
+                self.register(key, version)
+                # Closing ends the dialog as OK does. (Esc should too; Wine 8's task dialog
+                # ignores it.)
+                run = ProgramRun(key="alt+F4")
+                self.doCleanups()
+                self.assertEqual(run.dialog is not None, dialog_expected)
+                self.assertEqual(run.exit_code, 101)
+                self.assertTrue(run.stderr.endswith(report), run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
