@@ -57,13 +57,6 @@ util::Result<FoundAsset> resolve_asset(const AssetSet& assets, std::string_view 
   return util::Error{"asset not found: " + std::string(request_path)};
 }
 
-util::Result<std::span<const uint8_t>> find_asset(const AssetSet& assets,
-                                                  std::string_view request_path) {
-  util::Result<FoundAsset> found = resolve_asset(assets, request_path);
-  if (!found) return found.error();
-  return found.value().bytes;
-}
-
 std::optional<std::string_view> asset_media_type(std::string_view key) {
   const size_t dot = key.rfind('.');
   if (dot == std::string_view::npos || key.find('/', dot) != std::string_view::npos) {

@@ -45,10 +45,6 @@ struct FoundAsset {
 // The asset answering a request path of the local origin, or "asset not found: " + path.
 util::Result<FoundAsset> resolve_asset(const AssetSet& assets, std::string_view request_path);
 
-// Bytes for a request path of the local origin, or "asset not found: " + path.
-util::Result<std::span<const uint8_t>> find_asset(const AssetSet& assets,
-                                                  std::string_view request_path);
-
 // The media type of an asset by the extension of its key; none for an unknown extension.
 std::optional<std::string_view> asset_media_type(std::string_view key);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "util/percent_decode.h"
 
 namespace quarvex::app {
@@ -25,22 +27,48 @@ TEST(AssetLookup, TriesTheFourKeysInOrder) {
 }
 
 TEST(AssetLookup, EmptySetFailsWithThePath) {
-  auto found = find_asset(AssetSet(), "/app/page");
+  auto found = resolve_asset(AssetSet(), "/app/page");
   ASSERT_FALSE(found.ok());
   EXPECT_EQ(found.error().message, "asset not found: /app/page");
 }
 
-TEST(AssetLookup, FallsBackThroughTheKeys) {
-  AssetSet assets({{"docs/index.html", {'d'}}, {"index.html", {'i'}}, {"page.html", {'p'}}});
+TEST(AssetLookup, FallsBackThroughTheKeysAndNamesTheOneFound) {
+  AssetSet assets({{"docs/index.html", {'d'}},
+                   {"index.html", {'i'}},
+                   {"page.html", {'p'}},
+                   {"100%.txt", {'%'}}});
   struct Case {
     const char* path;
+    const char* key;
     char first_byte;
   };
-  for (Case c : {Case{"/docs", 'd'}, Case{"/page", 'p'}, Case{"/missing", 'i'}}) {
-    auto found = find_asset(assets, c.path);
+  const Case cases[] = {
+      {"/docs", "docs/index.html", 'd'},
+      {"/page", "page.html", 'p'},
+      {"/missing", "index.html", 'i'},
+      // Decoded once: "%25" is the percent sign itself, not the start of another escape.
+      {"/100%25.txt", "100%.txt", '%'},
+  };
+  for (const Case& c : cases) {
+    auto found = resolve_asset(assets, c.path);
     ASSERT_TRUE(found.ok()) << c.path;
-    EXPECT_EQ(static_cast<char>(found.value()[0]), c.first_byte) << c.path;
+    EXPECT_EQ(found.value().key, c.key) << c.path;
+    EXPECT_EQ(static_cast<char>(found.value().bytes[0]), c.first_byte) << c.path;
   }
+}
+
+TEST(AssetMediaType, FollowsTheExtensionOfTheFileName) {
+  struct Case {
+    const char* key;
+    std::optional<std::string_view> media_type;
+  };
+  const Case cases[] = {
+      {"index.html", "text/html"},      {"app/main.mjs", "text/javascript"},
+      {"style.css", "text/css"},        {"engine.wasm", "application/wasm"},
+      {"archive.tar.gz", std::nullopt}, {"v1.2/README", std::nullopt},
+      {"Makefile", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(asset_media_type(c.key), c.media_type) << c.key;
 }
 
 TEST(PercentDecode, ReplacesInvalidUtf8AndKeepsMalformedEscapes) {
