@@ -29,8 +29,21 @@ class _Attributes(ctypes.Structure):
                 ("padding", ctypes.c_long * 8)]
 
 
+_ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+@_ErrorHandler
+def _ignore_error(_display, _event):
+    # A window may vanish between listing it and reading it; the call then fails and the window is
+    # passed over. Xlib's own handler would end the process instead.
+    return 0
+
+
 def _load_xlib():
     xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XSetErrorHandler.argtypes = [_ErrorHandler]
+    xlib.XSetErrorHandler.restype = ctypes.c_void_p
+    xlib.XSetErrorHandler(_ignore_error)
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     xlib.XDefaultRootWindow.restype = ctypes.c_ulong
