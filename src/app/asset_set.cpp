@@ -30,13 +30,14 @@ std::string normalized_key(std::string_view request_path) {
 
 }  // namespace
 
-AssetSet::AssetSet(std::map<std::string, std::vector<uint8_t>> assets)
-    : assets_(assets.begin(), assets.end()) {}
+AssetSet::AssetSet(std::span<const EmbeddedAsset> assets) {
+  for (const EmbeddedAsset& asset : assets) assets_.emplace(asset.key, asset.bytes);
+}
 
 std::optional<std::span<const uint8_t>> AssetSet::get(std::string_view key) const {
   auto found = assets_.find(key);
   if (found == assets_.end()) return std::nullopt;
-  return std::span<const uint8_t>(found->second);
+  return found->second;
 }
 
 std::span<const std::string> AssetSet::csp_hashes_for_page(std::string_view page) const {

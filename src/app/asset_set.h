@@ -8,27 +8,28 @@
 #include <string_view>
 #include <vector>
 
+#include "app/embedded_assets.h"
 #include "util/result.h"
 
 namespace quarvex::app {
 
 // Content of the shell's own local origin, keyed by path: the folder embedded when the program is
-// built, none in the product, where every local-origin request fails.
+// built, none in the product, where every local-origin request fails. The bytes are lent by the
+// embedded files, which live as long as the program, so none are copied.
 class AssetSet {
  public:
   AssetSet() = default;
-  explicit AssetSet(std::map<std::string, std::vector<uint8_t>> assets);
+  explicit AssetSet(std::span<const EmbeddedAsset> assets);
 
   // Called once while the runtime sets up.
   void set_up() {}
 
   std::optional<std::span<const uint8_t>> get(std::string_view key) const;
-  const std::map<std::string, std::vector<uint8_t>, std::less<>>& all() const { return assets_; }
   std::span<const std::string> csp_hashes() const { return global_csp_hashes_; }
   std::span<const std::string> csp_hashes_for_page(std::string_view page) const;
 
  private:
-  std::map<std::string, std::vector<uint8_t>, std::less<>> assets_;
+  std::map<std::string, std::span<const uint8_t>, std::less<>> assets_;
   std::vector<std::string> global_csp_hashes_;
   std::map<std::string, std::vector<std::string>, std::less<>> page_csp_hashes_;
 };

@@ -1,10 +1,5 @@
 #include "app/context.h"
 
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "app/editor_address.h"
 #include "app/embedded_assets.h"
 #include "util/fatal.h"
@@ -53,14 +48,6 @@ PackageInfo package_info() {
   };
 }
 
-AssetSet asset_set() {
-  std::map<std::string, std::vector<uint8_t>> assets;
-  for (const EmbeddedAsset& asset : embedded_assets()) {
-    assets.emplace(asset.key, std::vector<uint8_t>(asset.bytes.begin(), asset.bytes.end()));
-  }
-  return AssetSet(std::move(assets));
-}
-
 }  // namespace
 
 AppContext build_context() {
@@ -69,7 +56,7 @@ AppContext build_context() {
       .package_info = package_info(),
       .default_window_icon = default_window_icon(),
       .app_icon = std::nullopt,
-      .assets = asset_set(),
+      .assets = AssetSet(embedded_assets()),
       .permissions = bridge::build_permission_set(),
       .plugin_global_api_scripts = std::nullopt,
   };

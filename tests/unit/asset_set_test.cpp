@@ -33,10 +33,12 @@ TEST(AssetLookup, EmptySetFailsWithThePath) {
 }
 
 TEST(AssetLookup, FallsBackThroughTheKeysAndNamesTheOneFound) {
-  AssetSet assets({{"docs/index.html", {'d'}},
-                   {"index.html", {'i'}},
-                   {"page.html", {'p'}},
-                   {"100%.txt", {'%'}}});
+  static constexpr uint8_t kDocs[] = {'d'}, kIndex[] = {'i'}, kPage[] = {'p'}, kPercent[] = {'%'};
+  static constexpr EmbeddedAsset kFiles[] = {{"docs/index.html", kDocs},
+                                             {"index.html", kIndex},
+                                             {"page.html", kPage},
+                                             {"100%.txt", kPercent}};
+  const AssetSet assets(kFiles);
   struct Case {
     const char* path;
     const char* key;
