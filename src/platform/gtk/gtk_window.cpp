@@ -149,8 +149,8 @@ void GtkNativeWindow::remember_press(const GdkEventButton& press) {
                              static_cast<int>(std::lround(press.y_root)), press.time};
 }
 
-// The desktop moves the window for as long as the button of that press stays down; a press the
-// desktop has already seen released ends the move at once.
+// The desktop moves the window while the button of that press stays down; the press's own time
+// and place let it tell a late request from a new drag.
 void GtkNativeWindow::start_dragging() {
   if (window_ == nullptr || !last_press_) return;
   gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<int>(last_press_->button),
