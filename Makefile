@@ -61,3 +61,15 @@ clean-windows:
 
 bench: build
 	cmake --build $(BUILD_DIR) --target round_trip_bench
+
+# The Debian package build/quarvex_<version>_<arch>.deb of the program in build/. Its check, from a
+# build with a loopback page, runs from `make test` (CTest label "package").
+.PHONY: package package-deps
+
+package-deps:
+	./scripts/install-package-deps.sh
+
+build: $(if $(filter test package,$(MAKECMDGOALS)),package-deps)
+
+package: build
+	cmake --build $(BUILD_DIR) --target deb

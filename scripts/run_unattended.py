@@ -12,7 +12,7 @@ from program import Program  # noqa: E402
 from x11_windows import Display  # noqa: E402
 
 WINDOW_TIMEOUT = 30
-# Time for the editor page to load and answer its first run.
+# Time for the editor page to answer its first run once it shows.
 PAGE_SETTLE_SECONDS = 3
 
 
@@ -26,10 +26,24 @@ def wait_for_window(display, pid):
     raise SystemExit("the program showed no window")
 
 
+def wait_for_page(window, screenshot):
+    """Until the window shows more than its background: a loaded machine may take a while."""
+    deadline = time.monotonic() + WINDOW_TIMEOUT
+    while time.monotonic() < deadline:
+        subprocess.run(["import", "-window", str(window), screenshot], check=True)
+        colours = subprocess.run(["identify", "-format", "%k", screenshot], check=True,
+                                 capture_output=True, text=True).stdout
+        if int(colours) > 1:
+            return
+        time.sleep(0.5)
+    raise SystemExit("the window showed no page")
+
+
 def main(program_path, screenshot):
     display = Display()
     with tempfile.TemporaryDirectory() as data_home, Program(program_path, data_home) as program:
         window = wait_for_window(display, program.process.pid)
+        wait_for_page(window, screenshot)
         time.sleep(PAGE_SETTLE_SECONDS)
         subprocess.run(["import", "-window", str(window), screenshot], check=True)
         print(f"screenshot saved to {screenshot}")

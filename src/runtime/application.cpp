@@ -72,6 +72,9 @@ void Application::create_window(const app::WindowConfig& config) {
   };
   auto window = window::ShellWindow::open(config, window_context);
   if (!window) util::fatal("Failed to setup app: " + window.error().message);
+  // Closed while its web view was being created: its destruction was heard like any other, and
+  // there is nothing left to register.
+  if (window.value()->destroyed()) return;
   windows_.add(std::move(window).value());
   bridge::events::announce_created(bridge_->events(), config.label);
 }

@@ -8,7 +8,8 @@
 
 namespace quarvex::util {
 
-// Names the calling thread for the OS (debuggers, process listings); cut to what the OS keeps.
+// Names the calling thread for the OS (debuggers, process listings); cut to what the OS keeps. On
+// Linux the main thread keeps its name, which is the process's.
 void set_os_thread_name(std::string_view name);
 
 // Runs `body` on a new OS thread whose stack reserves `stack_bytes`, and waits for it to end.

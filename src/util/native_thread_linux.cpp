@@ -1,4 +1,5 @@
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -21,7 +22,10 @@ Error os_error(int code) {
 
 }  // namespace
 
+// Linux lists a process under its main thread's name (ps, pkill, /proc/<pid>/comm), so that thread
+// keeps the program's name; the process's own reports still know it by the name given.
 void set_os_thread_name(std::string_view name) {
+  if (gettid() == getpid()) return;
   std::string os_name(name.substr(0, kOsNameLength));
   pthread_setname_np(pthread_self(), os_name.c_str());
 }

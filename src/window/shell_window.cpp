@@ -87,6 +87,8 @@ util::Status ShellWindow::create_webview() {
   if (!environment) return environment.error();
   auto webview = platform.create_webview(
       *native_, {config_.label, environment.value(), bridge_attacher(), context_.assets}, *this);
+  // The loop dispatches while the engine starts, so the user may have closed the window by now.
+  if (destroyed_) return util::success();
   if (!webview) return webview.error();
   webview_ = std::move(webview).value();
 

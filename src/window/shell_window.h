@@ -40,13 +40,16 @@ struct ShellWindowContext {
 // the event-loop thread.
 class ShellWindow : private platform::WindowObserver, private platform::WebViewObserver {
  public:
-  // Creates the window and then its web view. On failure nothing of them is left.
+  // Creates the window and then its web view. On failure nothing of them is left. A window that
+  // was closed while its web view was being created comes back destroyed(): its close has run
+  // its course, and nothing more was made for it.
   static util::Result<std::unique_ptr<ShellWindow>> open(const app::WindowConfig& config,
                                                          const ShellWindowContext& context);
   ~ShellWindow() override;
 
   const std::string& label() const { return config_.label; }
   const WindowState& state() const { return state_; }
+  bool destroyed() const { return destroyed_; }
 
   void toggle_maximize();
   void start_dragging();
@@ -101,6 +104,7 @@ class ShellWindow : private platform::WindowObserver, private platform::WebViewO
   std::optional<SavedPlacement> before_fullscreen_;
   std::unique_ptr<platform::NativeWindow> native_;
   std::unique_ptr<platform::NativeWebView> webview_;
+  bool destroyed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

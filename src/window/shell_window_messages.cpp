@@ -65,6 +65,7 @@ void ShellWindow::on_close_requested() {
 
 // Hearing of the destruction, the application may delete this window: nothing follows it.
 void ShellWindow::on_window_destroyed() {
+  destroyed_ = true;
   webview_.reset();
   state_.webview_size.reset();
   raise(Destroyed{});

@@ -1,7 +1,9 @@
 // The program's start-up on the in-memory desktop, for tests that watch a real process: its exit
 // code, its standard error, and a line on standard output for every window it creates.
 #include <cstdio>
+#include <fstream>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "app/context.h"
@@ -43,16 +45,30 @@ quarvex::app::AppContext overflowing_context() {
   return quarvex::app::build_context();
 }
 
+std::string first_line(const char* path) {
+  std::string line;
+  std::getline(std::ifstream(path), line);
+  return line;
+}
+
+// Tells the names under which the OS lists the process and the context thread.
+quarvex::app::AppContext naming_context() {
+  std::printf("process %s, context thread %s\n", first_line("/proc/self/comm").c_str(),
+              first_line("/proc/thread-self/comm").c_str());
+  return quarvex::app::build_context();
+}
+
 void run_scenario(std::string_view scenario) {
   HeadlessPlatform::Options options;
   quarvex::app::ContextBuilder build = quarvex::app::build_context;
   if (scenario == "context-fails") build = failing_context;
   if (scenario == "context-overflows") build = overflowing_context;
+  if (scenario == "thread-names") build = naming_context;
   if (scenario == "window-fails") options.window_error = "the desktop refused the window";
   if (scenario == "start-fails") options.start_error = "no desktop to talk to";
 
   ReportingPlatform platform(options);
-  if (scenario == "close-window") platform.close_window("main");
+  if (scenario == "close-window" || scenario == "thread-names") platform.close_window("main");
   quarvex::app::start(build, platform);
 }
 

@@ -36,6 +36,15 @@ class StartupTest(unittest.TestCase):
         self.assertIn("thread 'context-builder' has overflowed its stack", result.stderr)
         self.assertEqual(result.stdout, "")
 
+    def test_process_keeps_the_program_name_and_the_context_thread_its_own(self):
+        result = run_probe("thread-names")
+        self.assertEqual(result.returncode, 0)
+        # The OS keeps 15 characters of a name.
+        program_name = os.path.basename(PROBE)[:15]
+        self.assertEqual(result.stdout.splitlines(),
+                         [f"process {program_name}, context thread context-builder",
+                          "creating window main"])
+
     def test_window_creation_failure_is_fatal_after_the_loop_starts(self):
         result = run_probe("window-fails")
         self.assertEqual(result.returncode, FATAL)

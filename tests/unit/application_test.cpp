@@ -123,6 +123,39 @@ TEST(Application, PreventedExitKeepsTheLoopRunning) {
   EXPECT_EQ(events, (std::vector<std::string>{"exit requested", "exiting 7"}));
 }
 
+// The user closes one window while the engine is still starting its web view.
+class ClosingWhileCreating : public HeadlessPlatform {
+ public:
+  explicit ClosingWhileCreating(std::string label) : label_(std::move(label)) {}
+
+  util::Result<std::unique_ptr<platform::NativeWebView>> create_webview(
+      platform::NativeWindow& window, const platform::WebViewRequest& request,
+      platform::WebViewObserver& observer) override {
+    if (request.label == label_) this->window(label_)->request_close();
+    return HeadlessPlatform::create_webview(window, request, observer);
+  }
+
+ private:
+  std::string label_;
+};
+
+// Were the closed window registered, closing the other would leave one, and only the fallback quit
+// would end the loop.
+TEST(Application, WindowClosedWhileItsWebViewIsCreatedIsNotRegistered) {
+  ClosingWhileCreating platform("closed");
+  int exit_requests = 0;
+  auto count_exit_requests = [&](RunEvent& event) {
+    exit_requests += std::holds_alternative<ExitRequested>(event) ? 1 : 0;
+  };
+  auto application = build(platform, context_with_windows({{"kept", true}, {"closed", true}}),
+                           count_exit_requests);
+  platform.close_window("kept");
+  platform.post([&] { platform.quit(7); });
+  EXPECT_EQ(application->run(), 0);
+  EXPECT_EQ(exit_requests, 1);
+  EXPECT_TRUE(platform.live_windows().empty());
+}
+
 TEST(Application, WindowCreationFailureIsFatalWithTheSetUpMessage) {
   HeadlessPlatform platform({.start_error = std::nullopt, .window_error = "no display"});
   auto application = build(platform, context_with_windows({{"main", true}}));

@@ -5,26 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gtk/gtk_appearance.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 #include "util/fatal.h"
 
 namespace quarvex::platform {
-namespace {
-
-struct PostedTask {
-  GtkPlatform* platform;
-  std::function<void()> task;
-};
-
-gboolean run_posted_task(gpointer data) {
-  auto* posted = static_cast<PostedTask*>(data);
-  posted->platform->guard(posted->task);
-  delete posted;
-  return G_SOURCE_REMOVE;
-}
-
-}  // namespace
 
 util::Status GtkPlatform::start() {
   // No arguments: the program reads none of its own.
@@ -32,6 +18,7 @@ util::Status GtkPlatform::start() {
   return util::success();
 }
 
+// Set-up runs inside gtk_main(), so that a failure there can end the loop it stops.
 int GtkPlatform::run_event_loop(std::function<void()> on_ready) {
   post(std::move(on_ready));
   gtk_main();
@@ -44,9 +31,7 @@ void GtkPlatform::quit(int exit_code) {
   gtk_main_quit();
 }
 
-void GtkPlatform::post(std::function<void()> task) {
-  g_main_context_invoke(nullptr, run_posted_task, new PostedTask{this, std::move(task)});
-}
+void GtkPlatform::post(std::function<void()> task) { tasks_.post(std::move(task)); }
 
 util::Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(const WindowRequest& request,
                                                                        WindowObserver& observer) {
@@ -88,19 +73,8 @@ std::optional<window::PhysicalPoint> GtkPlatform::cursor_position() {
   return window::PhysicalPoint{x * scale, y * scale};
 }
 
-// GTK has no separate high-contrast switch; high-contrast themes announce themselves by name.
 window::SystemAppearance GtkPlatform::system_appearance() {
-  gboolean prefers_dark = FALSE;
-  gchar* theme_name = nullptr;
-  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefers_dark,
-               "gtk-theme-name", &theme_name, nullptr);
-  const std::string theme = theme_name == nullptr ? "" : theme_name;
-  g_free(theme_name);
-  return window::SystemAppearance{
-      .dark_mode_supported = true,
-      .prefers_dark = prefers_dark != FALSE || theme.ends_with("-dark"),
-      .high_contrast = theme.starts_with("HighContrast"),
-  };
+  return appearance_of(gtk_settings_get_default());
 }
 
 void GtkPlatform::show_message_dialog(const window::MessageDialog& dialog) {
@@ -164,6 +138,7 @@ util::Result<std::unique_ptr<NativeWebView>> GtkPlatform::create_webview(
     NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {
   // Every window of this desktop is one of its own.
   auto& host = static_cast<GtkNativeWindow&>(window);
+  if (host.widget() == nullptr) return util::Error{"the window is gone"};
   return std::unique_ptr<NativeWebView>(
       std::make_unique<GtkNativeWebView>(host, request, observer));
 }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/gtk/gtk_task_queue.h"
 #include "platform/platform.h"
 
 namespace quarvex::platform {
@@ -40,6 +41,7 @@ class GtkPlatform : public Platform {
  private:
   int exit_code_ = 0;
   std::exception_ptr failure_;
+  GtkTaskQueue tasks_{[this](const std::function<void()>& task) { guard(task); }};
 };
 
 }  // namespace quarvex::platform

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gtk/gtk_appearance.h"
 #include "platform/gtk/gtk_local_content.h"
 
 namespace quarvex::platform {
@@ -41,6 +42,7 @@ GtkNativeWebView::GtkNativeWebView(GtkNativeWindow& window, const WebViewRequest
   view_ = webkit_web_view_new_with_context(context);
   g_object_unref(context);
   g_signal_connect(view_, "destroy", G_CALLBACK(forget_view), &view_);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   if (request.attach_bridge) {
     bridge_ = std::make_unique<GtkPageBridge>(window_.platform(), WEBKIT_WEB_VIEW(view_),
                                               request.label, request.attach_bridge);
@@ -57,11 +59,14 @@ GtkNativeWebView::~GtkNativeWebView() {
   gtk_widget_destroy(view_);
 }
 
-// WebKitGTK has no status bar, swipe navigation or drag regions, zooms only when asked, and
-// follows the desktop's dark preference by itself; those settings are skipped.
+// WebKitGTK has no status bar or swipe navigation and zooms only when asked; drag regions are
+// the page script's, which asks the window to move. Those settings are skipped.
 util::Status GtkNativeWebView::apply(const window::WebViewSetting& setting) {
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view_));
   switch (setting.setting) {
+    case window::EngineSetting::kPreferredColorScheme:
+      show_pages_in_theme(gtk_widget_get_settings(view_), std::get<app::Theme>(setting.value));
+      break;
     case window::EngineSetting::kDevTools:
       webkit_settings_set_enable_developer_extras(settings, std::get<bool>(setting.value));
       break;
@@ -108,6 +113,12 @@ void GtkNativeWebView::focus() { gtk_widget_grab_focus(view_); }
 util::Status GtkNativeWebView::take_over_file_drops() {
   file_drop_ = std::make_unique<GtkFileDrop>(window_.platform(), view_, observer_);
   return util::success();
+}
+
+// The page's drag regions ask the window to move only after the press has reached the page.
+gboolean GtkNativeWebView::on_button_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+  static_cast<GtkNativeWebView*>(self)->window_.remember_press(*event);
+  return FALSE;
 }
 
 void GtkNativeWebView::on_close(WebKitWebView*, gpointer self) {

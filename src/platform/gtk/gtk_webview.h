@@ -28,6 +28,7 @@ class GtkNativeWebView : public NativeWebView {
   void notify_parent_moved() override {}
 
  private:
+  static gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static void on_close(WebKitWebView* view, gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);

@@ -144,13 +144,17 @@ void GtkNativeWindow::show(bool activate) {
   gtk_widget_show_all(window_);
 }
 
+void GtkNativeWindow::remember_press(const GdkEventButton& press) {
+  last_press_ = PointerPress{press.button, static_cast<int>(std::lround(press.x_root)),
+                             static_cast<int>(std::lround(press.y_root)), press.time};
+}
+
+// The desktop moves the window while the button of that press stays down; the press's own time
+// and place let it tell a late request from a new drag.
 void GtkNativeWindow::start_dragging() {
-  GdkDisplay* display = gtk_widget_get_display(window_);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  int x = 0;
-  int y = 0;
-  gdk_device_get_position(pointer, nullptr, &x, &y);
-  gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+  if (window_ == nullptr || !last_press_) return;
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<int>(last_press_->button),
+                             last_press_->root_x, last_press_->root_y, last_press_->time);
 }
 
 void GtkNativeWindow::on_destroy(GtkWidget*, gpointer self) {

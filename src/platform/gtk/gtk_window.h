@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/gtk/gtk_platform.h"
@@ -34,6 +35,9 @@ class GtkNativeWindow : public NativeWindow {
   void show(bool activate) override;
   void start_dragging() override;
 
+  // The latest pointer press on the window's content, from which a drag of the window starts.
+  void remember_press(const GdkEventButton& press);
+
   GtkPlatform& platform() { return platform_; }
   GtkWidget* widget() { return window_; }
   WindowObserver& observer() { return observer_; }
@@ -53,6 +57,13 @@ class GtkNativeWindow : public NativeWindow {
   GtkWidget* window_ = nullptr;
   SizeKind kind_ = SizeKind::kRestored;
   window::WindowBounds last_bounds_;
+  struct PointerPress {
+    guint button;
+    int root_x;
+    int root_y;
+    guint32 time;
+  };
+  std::optional<PointerPress> last_press_;
 };
 
 }  // namespace quarvex::platform
