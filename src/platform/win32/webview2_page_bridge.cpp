@@ -68,6 +68,7 @@ WebView2PageBridge::WebView2PageBridge(ComPtr<ICoreWebView2> webview,
 WebView2PageBridge::~WebView2PageBridge() {
   registrations_.clear();
   if (target_) target_->forget_webview();
+  if (bridge_ && bridge_->document_gone) loop_.guard(bridge_->document_gone);
 }
 
 util::Status WebView2PageBridge::install_bridge(const BridgeAttacher& attach,
@@ -76,6 +77,17 @@ util::Status WebView2PageBridge::install_bridge(const BridgeAttacher& attach,
   target_ = std::make_shared<WebView2BridgeTarget>(webview_, label, window_label);
   bridge_.emplace(attach(target_));
   if (util::Status installed = install_scripts(); !installed) return installed;
+  // Content starts loading once a navigation has committed: the old document is gone.
+  if (util::Status listened = registrations_.listen(
+          webview_.Get(), &ICoreWebView2::add_ContentLoading, &ICoreWebView2::remove_ContentLoading,
+          IID_ICoreWebView2ContentLoadingEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            if (bridge_->document_gone) loop_.guard(bridge_->document_gone);
+            return S_OK;
+          });
+      !listened) {
+    return listened;
+  }
   if (util::Status listened = registrations_.listen(
           webview_.Get(), &ICoreWebView2::add_ProcessFailed, &ICoreWebView2::remove_ProcessFailed,
           IID_ICoreWebView2ProcessFailedEventHandler,

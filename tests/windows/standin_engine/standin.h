@@ -29,18 +29,31 @@ wchar_t* wide(const char* text);
 /* Runs `step` on the program's own message loop after `milliseconds`. */
 void later(UINT milliseconds, void (*step)(void));
 
+/* The handlers added for one event; tokens are their places plus one. */
+#define MAX_HANDLERS 4
+typedef struct HandlerList {
+  void* items[MAX_HANDLERS];
+} HandlerList;
+
+HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* token);
+void handler_remove(HandlerList* list, EventRegistrationToken token);
+/* Calls every handler of `list`, an interface of type `Type`, with the arguments. */
+#define RAISE(list, Type, ...)                          \
+  for (int raised = 0; raised < MAX_HANDLERS; ++raised) \
+    if ((list).items[raised] != NULL) Type##_Invoke((Type*)(list).items[raised], __VA_ARGS__)
+
 /* Handlers the web view holds, by event. */
 typedef struct Handlers {
-  ICoreWebView2WebMessageReceivedEventHandler* web_message;
-  ICoreWebView2WebResourceRequestedEventHandler* resource;
-  ICoreWebView2WindowCloseRequestedEventHandler* close;
-  ICoreWebView2ContentLoadingEventHandler* content_loading;
-  ICoreWebView2NavigationCompletedEventHandler* navigation_completed;
-  ICoreWebView2NavigationStartingEventHandler* navigation_starting;
-  ICoreWebView2NewWindowRequestedEventHandler* new_window;
-  ICoreWebView2ContainsFullScreenElementChangedEventHandler* fullscreen;
-  ICoreWebView2FocusChangedEventHandler* got_focus;
-  ICoreWebView2FocusChangedEventHandler* lost_focus;
+  HandlerList web_message;
+  HandlerList resource;
+  HandlerList close;
+  HandlerList content_loading;
+  HandlerList navigation_completed;
+  HandlerList navigation_starting;
+  HandlerList new_window;
+  HandlerList fullscreen;
+  HandlerList got_focus;
+  HandlerList lost_focus;
 } Handlers;
 
 extern Handlers handlers;

@@ -101,3 +101,18 @@ void later(UINT milliseconds, void (*step)(void)) {
   }
   say("too many steps waiting");
 }
+
+HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* token) {
+  for (int i = 0; i < MAX_HANDLERS; ++i) {
+    if (list->items[i] == NULL) {
+      list->items[i] = handler;
+      token->value = i + 1;
+      return S_OK;
+    }
+  }
+  return E_OUTOFMEMORY;
+}
+
+void handler_remove(HandlerList* list, EventRegistrationToken token) {
+  if (token.value >= 1 && token.value <= MAX_HANDLERS) list->items[token.value - 1] = NULL;
+}

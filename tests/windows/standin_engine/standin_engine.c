@@ -80,18 +80,14 @@ static HRESULT STDMETHODCALLTYPE add_got_focus(ICoreWebView2Controller4* self,
                                                ICoreWebView2FocusChangedEventHandler* handler,
                                                EventRegistrationToken* token) {
   (void)self;
-  handlers.got_focus = handler;
-  token->value = 1;
-  return S_OK;
+  return handler_add(&handlers.got_focus, handler, token);
 }
 
 static HRESULT STDMETHODCALLTYPE add_lost_focus(ICoreWebView2Controller4* self,
                                                 ICoreWebView2FocusChangedEventHandler* handler,
                                                 EventRegistrationToken* token) {
   (void)self;
-  handlers.lost_focus = handler;
-  token->value = 2;
-  return S_OK;
+  return handler_add(&handlers.lost_focus, handler, token);
 }
 
 static HRESULT STDMETHODCALLTYPE removed(ICoreWebView2Controller4* self,

@@ -102,19 +102,17 @@ static void arguments_init(void) {
 static void load(const wchar_t* uri) {
   navigation_uri = uri;
   navigation_cancelled = FALSE;
-  ICoreWebView2NavigationStartingEventHandler_Invoke(
-      handlers.navigation_starting, the_webview,
-      (ICoreWebView2NavigationStartingEventArgs*)&navigation_args);
+  RAISE(handlers.navigation_starting, ICoreWebView2NavigationStartingEventHandler, the_webview,
+        (ICoreWebView2NavigationStartingEventArgs*)&navigation_args);
   char* address = narrow(uri);
   say("navigation to %s cancelled %d", address, navigation_cancelled);
   free(address);
   if (navigation_cancelled) return;
   webview_set_source(uri);
-  ICoreWebView2ContentLoadingEventHandler_Invoke(
-      handlers.content_loading, the_webview, (ICoreWebView2ContentLoadingEventArgs*)&plain_args);
-  ICoreWebView2NavigationCompletedEventHandler_Invoke(
-      handlers.navigation_completed, the_webview,
-      (ICoreWebView2NavigationCompletedEventArgs*)&plain_args);
+  RAISE(handlers.content_loading, ICoreWebView2ContentLoadingEventHandler, the_webview,
+        (ICoreWebView2ContentLoadingEventArgs*)&plain_args);
+  RAISE(handlers.navigation_completed, ICoreWebView2NavigationCompletedEventHandler, the_webview,
+        (ICoreWebView2NavigationCompletedEventArgs*)&plain_args);
 }
 
 static void call_version(const char* label, const char* origin) {
@@ -133,8 +131,8 @@ static void post_message(const char* source, const char* record) {
   free(message_text);
   message_source = wide(source);
   message_text = wide(record);
-  ICoreWebView2WebMessageReceivedEventHandler_Invoke(
-      handlers.web_message, the_webview, (ICoreWebView2WebMessageReceivedEventArgs*)&message_args);
+  RAISE(handlers.web_message, ICoreWebView2WebMessageReceivedEventHandler, the_webview,
+        (ICoreWebView2WebMessageReceivedEventArgs*)&message_args);
 }
 
 static void step_remote_calls(void);
@@ -197,18 +195,17 @@ static void step_local_page(void) {
 }
 
 static void step_window_actions(void) {
-  ICoreWebView2NewWindowRequestedEventHandler_Invoke(
-      handlers.new_window, the_webview,
-      (ICoreWebView2NewWindowRequestedEventArgs*)&new_window_args);
+  RAISE(handlers.new_window, ICoreWebView2NewWindowRequestedEventHandler, the_webview,
+        (ICoreWebView2NewWindowRequestedEventArgs*)&new_window_args);
   say("new window handled %d", new_window_handled);
-  ICoreWebView2FocusChangedEventHandler_Invoke(handlers.got_focus, the_controller, NULL);
-  ICoreWebView2FocusChangedEventHandler_Invoke(handlers.lost_focus, the_controller, NULL);
+  RAISE(handlers.got_focus, ICoreWebView2FocusChangedEventHandler, the_controller, NULL);
+  RAISE(handlers.lost_focus, ICoreWebView2FocusChangedEventHandler, the_controller, NULL);
   webview_set_fullscreen_element(TRUE);
-  ICoreWebView2ContainsFullScreenElementChangedEventHandler_Invoke(handlers.fullscreen, the_webview,
-                                                                   NULL);
+  RAISE(handlers.fullscreen, ICoreWebView2ContainsFullScreenElementChangedEventHandler, the_webview,
+        NULL);
   webview_set_fullscreen_element(FALSE);
-  ICoreWebView2ContainsFullScreenElementChangedEventHandler_Invoke(handlers.fullscreen, the_webview,
-                                                                   NULL);
+  RAISE(handlers.fullscreen, ICoreWebView2ContainsFullScreenElementChangedEventHandler, the_webview,
+        NULL);
   later(STEP_MILLISECONDS, step_dpi_change);
 }
 
@@ -236,7 +233,7 @@ static void step_await_resize(void) {
 }
 
 static void step_page_closes(void) {
-  ICoreWebView2WindowCloseRequestedEventHandler_Invoke(handlers.close, the_webview, NULL);
+  RAISE(handlers.close, ICoreWebView2WindowCloseRequestedEventHandler, the_webview, NULL);
   say("host window %s", IsWindow(the_host) ? "open" : "destroyed");
   say("page played");
 }

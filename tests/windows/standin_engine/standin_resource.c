@@ -231,11 +231,7 @@ void raise_resource_request(const ResourceRequest* request) {
     pending->values[pending->header_count] = request->values[pending->header_count];
   }
   pending->body = request->body;
-  if (handlers.resource == NULL) {
-    say("request %s: nobody listens", request->label);
-    return;
-  }
-  ICoreWebView2WebResourceRequestedEventHandler_Invoke(
-      handlers.resource, the_webview, (ICoreWebView2WebResourceRequestedEventArgs*)&pending->args);
+  RAISE(handlers.resource, ICoreWebView2WebResourceRequestedEventHandler, the_webview,
+        (ICoreWebView2WebResourceRequestedEventArgs*)&pending->args);
   if (!pending->deferred) say("request %s passed on", request->label);
 }

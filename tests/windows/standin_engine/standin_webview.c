@@ -131,10 +131,11 @@ add_script(ICoreWebView2_13* self, LPCWSTR script,
 
 static HRESULT STDMETHODCALLTYPE execute_script(ICoreWebView2_13* self, LPCWSTR script,
                                                 ICoreWebView2ExecuteScriptCompletedHandler* done) {
-  (void)self, (void)done;
+  (void)self;
   char* text = narrow(script);
   say("execute script %s", text);
   free(text);
+  if (done != NULL) ICoreWebView2ExecuteScriptCompletedHandler_Invoke(done, S_OK, L"null");
   return S_OK;
 }
 
@@ -157,14 +158,12 @@ static HRESULT STDMETHODCALLTYPE get_fullscreen(ICoreWebView2_13* self, BOOL* co
   static HRESULT STDMETHODCALLTYPE add_##name(ICoreWebView2_13* self, Handler* handler, \
                                               EventRegistrationToken* token) {          \
     (void)self;                                                                         \
-    handlers.member = handler;                                                          \
-    token->value = 1;                                                                   \
-    return S_OK;                                                                        \
+    return handler_add(&handlers.member, handler, token);                               \
   }                                                                                     \
   static HRESULT STDMETHODCALLTYPE remove_##name(ICoreWebView2_13* self,                \
                                                  EventRegistrationToken token) {        \
-    (void)self, (void)token;                                                            \
-    handlers.member = NULL;                                                             \
+    (void)self;                                                                         \
+    handler_remove(&handlers.member, token);                                            \
     return S_OK;                                                                        \
   }
 EVENT(WebMessageReceived, web_message, ICoreWebView2WebMessageReceivedEventHandler)
