@@ -23,7 +23,8 @@ class WebView2BridgeTarget final : public bridge::WebViewTarget {
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return window_label_; }
   bool is_alive() const override { return webview_ != nullptr; }
-  void evaluate_script(const std::string& script) override;
+  // `on_done` hears whether the script ran without an exception, on the main thread.
+  void evaluate_script(const std::string& script, bridge::ScriptCompletion on_done) override;
 
   void forget_webview() { webview_.Reset(); }
 
