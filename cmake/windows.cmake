@@ -22,6 +22,8 @@ add_library(Boost::url INTERFACE IMPORTED)
 target_include_directories(Boost::url INTERFACE ${QUARVEX_HEADER_LIBRARIES})
 target_compile_definitions(Boost::url INTERFACE BOOST_URL_NO_LIB)
 
+include(${CMAKE_CURRENT_LIST_DIR}/webview2_sdk.cmake)
+
 set(QUARVEX_WINDOWS_RESOURCES ${CMAKE_SOURCE_DIR}/resources/windows)
 set(QUARVEX_RESOURCE_OBJECT ${CMAKE_BINARY_DIR}/resources/app.res.o)
 add_custom_command(
@@ -54,4 +56,26 @@ function(quarvex_windows_executable target subsystem)
     -Wl,--no-insert-timestamp
     # The marker is read only through a page command; keep it in the image regardless.
     -Wl,--undefined=quarvex_install_type_marker)
+endfunction()
+
+# Puts the web engine's loader beside `target`, which binds it at run time.
+function(quarvex_ship_webview2_loader target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${QUARVEX_WEBVIEW2_LOADER}
+            $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+endfunction()
+
+# Moves the debug information of `target` into <file>.debug beside it, which the stripped
+# executable names in its .gnu_debuglink section: debuggers find it, users never download it.
+function(quarvex_split_debug_information target)
+  set(objcopy ${QUARVEX_MINGW_TRIPLE}-objcopy)
+  set(debug_file $<TARGET_FILE_NAME:${target}>.debug)
+  # A fixed epoch keeps the header's time stamp at zero, as the linker left it.
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${objcopy})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE_NAME:${target}> ${debug_file}
+    COMMAND ${objcopy} --strip-debug --add-gnu-debuglink=${debug_file} $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
 endfunction()

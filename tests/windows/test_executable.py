@@ -2,6 +2,7 @@
 install-type marker."""
 
 import struct
+import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -181,9 +182,42 @@ class ExecutableChecks:
         self.assertFalse(holder.characteristics & MEM_WRITE)
 
 
+def section_names(path):
+    """Section names as binutils reads them, long names resolved."""
+    listing = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", str(path)], check=True,
+                             capture_output=True, text=True).stdout
+    return [line.split()[1] for line in listing.splitlines()
+            if line.split() and line.split()[0].isdigit()]
+
+
+def section_text(path, name):
+    """The bytes of a section, read from binutils' hex dump of it."""
+    dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-s", "-j", name, str(path)],
+                          check=True, capture_output=True, text=True).stdout
+    # Each row: address, up to four hex words, two spaces, the same bytes as text.
+    rows = [line.strip().split("  ")[0].split()[1:] for line in dump.splitlines()
+            if line.startswith(" ")]
+    return bytes.fromhex("".join(word for row in rows for word in row))
+
+
 class ProgramExecutableTest(ExecutableChecks, unittest.TestCase):
     path = windows_build.PROGRAM
     subsystem = SUBSYSTEM_GUI
+
+    def test_debug_information_is_kept_in_a_linked_file_beside_it(self):
+        sections = section_names(self.path)
+        self.assertEqual([name for name in sections if name.startswith(".debug")], [])
+        self.assertIn(".gnu_debuglink", sections)
+        self.assertEqual(section_text(self.path, ".gnu_debuglink").split(b"\0")[0],
+                         b"quarvex.exe.debug")
+        self.assertIn(".debug_info", section_names(self.path.with_name("quarvex.exe.debug")))
+
+    def test_web_engine_loader_ships_beside_it(self):
+        loader = self.path.with_name("WebView2Loader.dll")
+        self.assertEqual(loader.read_bytes()[:2], b"MZ")
+        # Bound at run time from that file: an import would stop the program from loading
+        # wherever the file is missing, before the missing-runtime dialog could explain.
+        self.assertNotIn("webview2loader.dll", {name.lower() for name in self.image.imports()})
 
     def test_task_dialog_comes_from_common_controls(self):
         # Only version 6 of the library, which the manifest asks for, has the function.

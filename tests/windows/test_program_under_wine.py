@@ -1,6 +1,7 @@
-"""The program under Wine, which has no web engine runtime: it opens its window, explains the
-missing runtime in a task dialog, and fails its set-up once the dialog is dismissed (see
-run_tests.sh for the prefix and the virtual display)."""
+"""The program under Wine, which has no web engine runtime: Microsoft's loader, asked once at
+start-up, finds none; the program opens its window, explains the missing runtime in a task dialog,
+and fails its set-up once the dialog is dismissed (see run_tests.sh for the prefix and the virtual
+display)."""
 
 import subprocess
 import time
@@ -16,7 +17,6 @@ DIALOG_CONTENT = (
     f"{DOWNLOAD_ADDRESS}</A>\n\n"
     "You may have it installed on another user account, but it is not available for this one.\n")
 RUNTIME_MISSING_REPORT = "Failed to setup app: the web view runtime is not installed\n"
-NO_ADAPTER_REPORT = "Failed to setup app: this build has no web engine adapter\n"
 SCREENSHOT = windows_build.BUILD_DIR / "missing-runtime-dialog.png"
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 DIALOG_WAIT_SECONDS = 60
@@ -113,31 +113,20 @@ class MissingRuntimeTest(unittest.TestCase):
 
 
 class RegisteredRuntimeTest(unittest.TestCase):
-    """The presence check reads the runtime's version where its updater registers it."""
+    """The loader decides, not the updater's registration: a version registered where the updater
+    keeps it, without a runtime behind it, is no runtime."""
 
-    def register(self, key, version):
-        subprocess.run(["wine", "reg", "add", key, "/v", "pv", "/d", version, "/f"], check=True,
-                       capture_output=True, timeout=120)
+    def test_a_registered_version_without_a_runtime_still_shows_the_dialog(self):
+        key = rf"HKLM\SOFTWARE\WOW6432Node\{RUNTIME_CLIENT}"
+        subprocess.run(["wine", "reg", "add", key, "/v", "pv", "/d", "120.0.2210.91", "/f"],
+                       check=True, capture_output=True, timeout=120)
         self.addCleanup(subprocess.run, ["wine", "reg", "delete", key, "/f"],
                         capture_output=True, timeout=120)
-
-    def test_a_registered_version_counts_unless_it_is_the_removed_one(self):
-        cases = [
-            # A machine-wide runtime registers in the 32-bit view; then the adapter is missing.
-            (rf"HKLM\SOFTWARE\WOW6432Node\{RUNTIME_CLIENT}", "120.0.2210.91", False,
-             NO_ADAPTER_REPORT),
-            (rf"HKCU\Software\{RUNTIME_CLIENT}", "0.0.0.0", True, RUNTIME_MISSING_REPORT),
-        ]
-        for key, version, dialog_expected, report in cases:
-            with self.subTest(key=key, version=version):
-                self.register(key, version)
-                # Closing ends the dialog as OK does. (Esc should too; Wine 8's task dialog
-                # ignores it.)
-                run = ProgramRun(key="alt+F4")
-                self.doCleanups()
-                self.assertEqual(run.dialog is not None, dialog_expected)
-                self.assertEqual(run.exit_code, 101)
-                self.assertTrue(run.stderr.endswith(report), run.stderr)
+        # Closing ends the dialog as OK does. (Esc should too; Wine 8's task dialog ignores it.)
+        run = ProgramRun(key="alt+F4")
+        self.assertIsNotNone(run.dialog)
+        self.assertEqual(run.exit_code, 101)
+        self.assertTrue(run.stderr.endswith(RUNTIME_MISSING_REPORT), run.stderr)
 
 
 if __name__ == "__main__":

@@ -63,6 +63,20 @@ void print_shell_window() {
               static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)));
 }
 
+// Sizes the shell window so that its client area has `width` x `height` pixels, as a user
+// dragging its border would.
+void resize_shell_window(int width, int height) {
+  HWND window = FindWindowW(L"Shell Window", nullptr);
+  RECT outer{0, 0, width, height};
+  AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// As the close button would.
+void close_shell_window() { PostMessageW(FindWindowW(L"Shell Window", nullptr), WM_CLOSE, 0, 0); }
+
 // Each child of the top-level window titled "Error": class and text, one per line.
 void print_error_dialog() {
   HWND dialog = FindWindowW(nullptr, L"Error");
@@ -105,11 +119,15 @@ void on_context_thread(void (*body)()) {
   if (!started) quarvex::util::fatal(started.error().message);
 }
 
-void run_scenario(std::wstring_view scenario) {
+void run_scenario(std::wstring_view scenario, int argc, wchar_t** argv) {
   if (scenario == L"deep-stack") {
     on_context_thread([] { std::printf("reached depth %d\n", recurse(0, kDeepFrames)); });
   } else if (scenario == L"shell-window") {
     print_shell_window();
+  } else if (scenario == L"resize-shell-window" && argc > 3) {
+    resize_shell_window(_wtoi(argv[2]), _wtoi(argv[3]));
+  } else if (scenario == L"close-shell-window") {
+    close_shell_window();
   } else if (scenario == L"user-environment") {
     print_user_environment();
   } else if (scenario == L"file-drop") {
@@ -128,5 +146,5 @@ void run_scenario(std::wstring_view scenario) {
 
 int wmain(int argc, wchar_t** argv) {
   std::wstring_view scenario = argc > 1 ? argv[1] : L"";
-  return quarvex::app::run_process([&] { run_scenario(scenario); });
+  return quarvex::app::run_process([&] { run_scenario(scenario, argc, argv); });
 }

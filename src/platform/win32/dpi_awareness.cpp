@@ -17,22 +17,29 @@ using WindowDpiFunction = UINT WINAPI(HWND window);
 using MonitorDpiFunction = HRESULT WINAPI(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* x,
                                           UINT* y);
 
+// Each returns whether the system offers the function at all; what the call achieved does not
+// matter: Wine, for one, offers SetProcessDpiAwarenessContext and always fails it, and its
+// processes start per-monitor aware anyway.
 bool set_awareness_context() {
   auto* set =
       find_system_procedure<SetContextFunction>(L"user32.dll", "SetProcessDpiAwarenessContext");
   if (set == nullptr) return false;
-  return set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) ||
-         set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  if (!set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+    set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  }
+  return true;
 }
 
 bool set_process_awareness() {
   auto* set = find_system_procedure<SetAwarenessFunction>(L"shcore.dll", "SetProcessDpiAwareness");
-  return set != nullptr && SUCCEEDED(set(PROCESS_PER_MONITOR_DPI_AWARE));
+  if (set == nullptr) return false;
+  set(PROCESS_PER_MONITOR_DPI_AWARE);
+  return true;
 }
 
-bool set_system_aware() {
+void set_system_aware() {
   auto* set = find_system_procedure<SetAwareFunction>(L"user32.dll", "SetProcessDPIAware");
-  return set != nullptr && set();
+  if (set != nullptr) set();
 }
 
 UINT desktop_dpi() {
@@ -44,7 +51,7 @@ UINT desktop_dpi() {
 
 }  // namespace
 
-// A failed method falls through to the next: some systems offer a function that always fails.
+// The first kind the system offers is the one: a call that fails there does not try the next.
 void declare_dpi_awareness() {
   if (set_awareness_context()) return;
   if (set_process_awareness()) return;

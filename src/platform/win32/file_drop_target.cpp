@@ -26,11 +26,9 @@ window::DragData drag_data(IDataObject* data) {
   FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
   STGMEDIUM medium{};
   if (data == nullptr || FAILED(data->GetData(&format, &medium))) return {};
+  // The file list is the global memory handle itself, which DragQueryFileW locks on its own.
   window::DragData dragged;
-  if (auto* drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
-    dragged.files = dropped_paths(drop);
-    GlobalUnlock(medium.hGlobal);
-  }
+  dragged.files = dropped_paths(static_cast<HDROP>(medium.hGlobal));
   ReleaseStgMedium(&medium);
   return dragged;
 }

@@ -37,18 +37,21 @@ class Win32NativeWindow : public NativeWindow {
   void start_dragging() override;
 
   HWND handle() const { return window_; }
+  EventLoop& loop() const { return loop_; }
   // Files dragged over the window go to `observer` from now on; none refuses them again. The
   // web view calls it when it takes the drops over.
   void route_file_drops_to(WebViewObserver* observer) {
     if (drop_target_ != nullptr) drop_target_->route_to(observer);
   }
+  // The web view whose pop-ups follow the window while the user drags it; none stops that.
+  void follow_moves_with(NativeWebView* webview) { move_follower_ = webview; }
 
  private:
   Win32NativeWindow(const WindowRequest& request, WindowObserver& observer, EventLoop& loop);
 
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // True when the message is handled and the default procedure must not see it.
-  bool handle(UINT message, WPARAM wparam);
+  bool handle(UINT message, WPARAM wparam, LPARAM lparam);
   void report(const std::function<void(WindowObserver&)>& call);
   void register_drop_target();
   void on_destroyed();
@@ -59,6 +62,7 @@ class Win32NativeWindow : public NativeWindow {
   HWND window_ = nullptr;
   FileDropTarget* drop_target_ = nullptr;
   HICON small_icon_ = nullptr;
+  NativeWebView* move_follower_ = nullptr;
   // The styles and place of the window before it went fullscreen.
   struct Windowed {
     LONG_PTR styles;

@@ -5,8 +5,9 @@
 
 namespace quarvex::platform::win32 {
 
-// The version of the web engine runtime installed for all users or for this one, read where
-// its updater registers it; none when no usable version is registered.
-std::optional<std::wstring> installed_runtime_version();
+// The version of the engine runtime the loader would start, found by the loader's own rules
+// (installed runtimes, preview channels, its environment variables and policies); none when it
+// finds none or the loader itself is missing.
+std::optional<std::wstring> available_runtime_version();
 
 }  // namespace quarvex::platform::win32

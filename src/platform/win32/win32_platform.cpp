@@ -11,6 +11,11 @@
 #include "platform/win32/runtime_presence.h"
 
 namespace quarvex::platform::win32 {
+namespace {
+
+constexpr uint32_t kWindows8Build = 9200;
+
+}  // namespace
 
 Win32Platform::Win32Platform(std::unique_ptr<WebViewEngine> engine) : engine_(std::move(engine)) {}
 
@@ -61,7 +66,7 @@ util::Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(
   return std::unique_ptr<NativeWindow>(std::move(window).value());
 }
 
-bool Win32Platform::web_engine_installed() { return installed_runtime_version().has_value(); }
+bool Win32Platform::web_engine_installed() { return available_runtime_version().has_value(); }
 
 void Win32Platform::show_message_dialog(const window::MessageDialog& dialog) {
   show_task_dialog(dialog);
@@ -72,6 +77,9 @@ std::optional<std::filesystem::path> Win32Platform::known_folder(KnownFolder fol
 }
 
 std::string Win32Platform::user_language() { return user_interface_locale(); }
+
+// Windows 7 (build 7601) draws no web view transparent; Windows 8 is build 9200.
+bool Win32Platform::supports_transparent_web_views() { return windows_build() >= kWindows8Build; }
 
 util::Result<std::unique_ptr<NativeWebView>> Win32Platform::create_webview(
     NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {

@@ -32,7 +32,7 @@ class Win32Platform : public Platform {
   void show_message_dialog(const window::MessageDialog& dialog) override;
   std::optional<std::filesystem::path> known_folder(KnownFolder folder) override;
   std::string user_language() override;
-  bool supports_transparent_web_views() override { return true; }
+  bool supports_transparent_web_views() override;
   bridge::PagePlatform page_platform() override { return bridge::PagePlatform::kWindows; }
   util::Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
                                                               const WebViewRequest& request,

@@ -21,7 +21,7 @@ SizeKind size_kind(WPARAM size_type) {
 LRESULT CALLBACK Win32NativeWindow::procedure(HWND window, UINT message, WPARAM wparam,
                                               LPARAM lparam) {
   auto* native = reinterpret_cast<Win32NativeWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (native != nullptr && native->handle(message, wparam)) return 0;
+  if (native != nullptr && native->handle(message, wparam, lparam)) return 0;
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -32,7 +32,7 @@ void Win32NativeWindow::report(const std::function<void(WindowObserver&)>& call)
   loop_.guard([&] { call(observer); });
 }
 
-bool Win32NativeWindow::handle(UINT message, WPARAM wparam) {
+bool Win32NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
       report([](WindowObserver& observer) { observer.on_close_requested(); });
@@ -53,6 +53,10 @@ bool Win32NativeWindow::handle(UINT message, WPARAM wparam) {
       report([&](WindowObserver& observer) { observer.on_moved(now); });
       return false;
     }
+    // The window is on its way; WM_MOVE tells the core once it has arrived.
+    case WM_MOVING:
+      if (move_follower_ != nullptr) move_follower_->notify_parent_moved();
+      return false;
     case WM_SETFOCUS:
       report([](WindowObserver& observer) { observer.on_focus_received(); });
       return false;
@@ -60,9 +64,16 @@ bool Win32NativeWindow::handle(UINT message, WPARAM wparam) {
       report([](WindowObserver& observer) { observer.on_size_move_started(); });
       return false;
     case WM_DPICHANGED: {
-      // The suggested rectangle is not taken: the core sizes the window for its new monitor.
+      // The core first sizes the client area for the new scale from the size the window had;
+      // the system's rectangle then places it so that it stays under the pointer.
       const double scale = scale_factor_of(LOWORD(wparam));
+      const RECT suggested = *reinterpret_cast<const RECT*>(lparam);
       report([&](WindowObserver& observer) { observer.on_scale_factor_changed(scale); });
+      if (window_ != nullptr) {
+        SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       return true;
     }
     case WM_SETTINGCHANGE:

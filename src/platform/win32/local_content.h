@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "app/asset_set.h"
+#include "bridge/http_message.h"
+
+namespace quarvex::platform::win32 {
+
+// The answer of the shell's local origin to `path` (still percent-encoded): the asset with its
+// media type when it has one, else 404 with the reason as text.
+bridge::HttpResponse local_content_response(const app::AssetSet& assets, const std::string& path);
+
+}  // namespace quarvex::platform::win32

@@ -1,0 +1,59 @@
+#include "platform/win32/resource_reply.h"
+
+#include <iostream>
+
+#include "platform/win32/web_resource.h"
+
+namespace quarvex::platform::win32 {
+
+std::shared_ptr<ResourceReply> ResourceReply::defer(
+    ICoreWebView2WebResourceRequestedEventArgs* requested,
+    ComPtr<ICoreWebView2Environment> environment, EventLoop& loop) {
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(requested->GetDeferral(deferral.GetAddressOf())) || !deferral) return nullptr;
+  return std::shared_ptr<ResourceReply>(
+      new ResourceReply(requested, std::move(deferral), std::move(environment), loop));
+}
+
+ResourceReply::ResourceReply(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested,
+                             ComPtr<ICoreWebView2Deferral> deferral,
+                             ComPtr<ICoreWebView2Environment> environment, EventLoop& loop)
+    : requested_(std::move(requested)),
+      deferral_(std::move(deferral)),
+      environment_(std::move(environment)),
+      loop_(loop) {}
+
+// The last holder may be a command's thread: the engine's objects go back to the main thread,
+// where the request completes without a response.
+ResourceReply::~ResourceReply() {
+  if (!deferral_) return;
+  loop_.post([deferral = std::move(deferral_), requested = std::move(requested_),
+              environment = std::move(environment_)] { deferral->Complete(); });
+}
+
+void ResourceReply::answer(bridge::HttpResponse response) {
+  loop_.post(
+      [self = shared_from_this(), response = std::move(response)] { self->finish(response); });
+}
+
+bridge::HttpResponder ResourceReply::responder() {
+  return [self = shared_from_this()](bridge::HttpResponse response) {
+    self->answer(std::move(response));
+  };
+}
+
+void ResourceReply::finish(const bridge::HttpResponse& response) {
+  if (!deferral_) return;
+  auto made = make_response(environment_.Get(), response);
+  if (made) {
+    requested_->put_Response(made.value().Get());
+  } else {
+    std::cerr << "web resource response not created: " << made.error().message << '\n';
+  }
+  deferral_->Complete();
+  deferral_.Reset();
+  requested_.Reset();
+  environment_.Reset();
+}
+
+}  // namespace quarvex::platform::win32

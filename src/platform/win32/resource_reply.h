@@ -1,0 +1,45 @@
+#pragma once
+
+#include <windows.h>
+// windows.h first: the SDK's header relies on its types.
+#include <WebView2.h>
+
+#include <memory>
+
+#include "bridge/ipc_protocol.h"
+#include "platform/win32/com_callback.h"
+#include "platform/win32/event_loop.h"
+
+namespace quarvex::platform::win32 {
+
+// One web resource request of the engine, held open with a deferral until the shell answers it.
+// The answer reaches the engine on the main thread, whichever thread gives it; a request whose
+// answer is dropped completes with no response.
+class ResourceReply : public std::enable_shared_from_this<ResourceReply> {
+ public:
+  // None when the engine gives no deferral.
+  static std::shared_ptr<ResourceReply> defer(ICoreWebView2WebResourceRequestedEventArgs* requested,
+                                              ComPtr<ICoreWebView2Environment> environment,
+                                              EventLoop& loop);
+  ~ResourceReply();
+  ResourceReply(const ResourceReply&) = delete;
+  ResourceReply& operator=(const ResourceReply&) = delete;
+
+  void answer(bridge::HttpResponse response);
+  // Answers through this reply; dropping every copy unanswered drops the answer.
+  bridge::HttpResponder responder();
+
+ private:
+  ResourceReply(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested,
+                ComPtr<ICoreWebView2Deferral> deferral,
+                ComPtr<ICoreWebView2Environment> environment, EventLoop& loop);
+
+  void finish(const bridge::HttpResponse& response);
+
+  ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested_;
+  ComPtr<ICoreWebView2Deferral> deferral_;
+  ComPtr<ICoreWebView2Environment> environment_;
+  EventLoop& loop_;
+};
+
+}  // namespace quarvex::platform::win32

@@ -1,0 +1,115 @@
+#include "platform/win32/web_resource.h"
+
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <boost/url/parse.hpp>
+#include <cctype>
+
+#include "platform/win32/com_text.h"
+#include "platform/win32/wide_text.h"
+
+namespace quarvex::platform::win32 {
+namespace {
+
+const char* reason_phrase(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    default:
+      return status < 400 ? "OK" : "Error";
+  }
+}
+
+util::Result<bridge::HeaderMap> read_headers(ICoreWebView2WebResourceRequest* request) {
+  ComPtr<ICoreWebView2HttpRequestHeaders> headers;
+  if (util::Status got = check(request->get_Headers(headers.GetAddressOf())); !got) {
+    return got.error();
+  }
+  ComPtr<ICoreWebView2HttpHeadersCollectionIterator> iterator;
+  if (util::Status got = check(headers->GetIterator(iterator.GetAddressOf())); !got) {
+    return got.error();
+  }
+  bridge::HeaderMap map;
+  BOOL has_current = FALSE;
+  while (SUCCEEDED(iterator->get_HasCurrentHeader(&has_current)) && has_current) {
+    LPWSTR name = nullptr;
+    LPWSTR value = nullptr;
+    if (util::Status got = check(iterator->GetCurrentHeader(&name, &value)); !got) {
+      return got.error();
+    }
+    map.insert_or_assign(take_com_string(name), take_com_string(value));
+    BOOL has_next = FALSE;
+    if (FAILED(iterator->MoveNext(&has_next))) break;
+  }
+  return map;
+}
+
+// A request without content has an empty body.
+util::Result<std::vector<uint8_t>> read_body(ICoreWebView2WebResourceRequest* request) {
+  ComPtr<IStream> content;
+  if (util::Status got = check(request->get_Content(content.GetAddressOf())); !got) {
+    return got.error();
+  }
+  std::vector<uint8_t> body;
+  if (!content) return body;
+  uint8_t chunk[64 * 1024];
+  ULONG read = 0;
+  while (SUCCEEDED(content->Read(chunk, sizeof chunk, &read)) && read > 0) {
+    body.insert(body.end(), chunk, chunk + read);
+  }
+  return body;
+}
+
+std::wstring header_lines(const bridge::HeaderMap& headers) {
+  std::string lines;
+  for (const auto& [name, value] : headers) {
+    if (!lines.empty()) lines += "\r\n";
+    lines += name + ": " + value;
+  }
+  return to_wide(lines);
+}
+
+}  // namespace
+
+ResourceAddress resource_address(const std::string& uri) {
+  auto parsed = boost::urls::parse_uri(uri);
+  if (!parsed) return {};
+  std::string host(parsed->encoded_host());
+  std::transform(host.begin(), host.end(), host.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return {std::move(host), std::string(parsed->encoded_path())};
+}
+
+util::Result<bridge::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
+                                               const std::string& path) {
+  LPWSTR method = nullptr;
+  if (util::Status got = check(request->get_Method(&method)); !got) return got.error();
+  bridge::HttpRequest http{.method = take_com_string(method), .path = path};
+  auto headers = read_headers(request);
+  if (!headers) return headers.error();
+  http.headers = std::move(headers).value();
+  auto body = read_body(request);
+  if (!body) return body.error();
+  http.body = std::move(body).value();
+  return http;
+}
+
+util::Result<ComPtr<ICoreWebView2WebResourceResponse>> make_response(
+    ICoreWebView2Environment* environment, const bridge::HttpResponse& response) {
+  ComPtr<IStream> content;
+  content.Attach(SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
+  if (!content) return hresult_error(E_OUTOFMEMORY);
+  ComPtr<ICoreWebView2WebResourceResponse> made;
+  const HRESULT result = environment->CreateWebResourceResponse(
+      content.Get(), response.status, to_wide(reason_phrase(response.status)).c_str(),
+      header_lines(response.headers).c_str(), made.GetAddressOf());
+  if (FAILED(result)) return hresult_error(result);
+  return made;
+}
+
+}  // namespace quarvex::platform::win32

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <windows.h>
+// windows.h first: the SDK's header relies on its types.
+#include <WebView2.h>
+
+#include <string>
+
+#include "bridge/http_message.h"
+#include "platform/win32/com_callback.h"
+#include "util/result.h"
+
+namespace quarvex::platform::win32 {
+
+// What the engine asks of the shell's protocols, and what it gets back.
+struct ResourceAddress {
+  // The host, such as "ipc.localhost", in lower case.
+  std::string host;
+  // Still percent-encoded, without query or fragment.
+  std::string path;
+};
+
+ResourceAddress resource_address(const std::string& uri);
+
+util::Result<bridge::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
+                                               const std::string& path);
+
+util::Result<ComPtr<ICoreWebView2WebResourceResponse>> make_response(
+    ICoreWebView2Environment* environment, const bridge::HttpResponse& response);
+
+}  // namespace quarvex::platform::win32

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/win32/webview_engine.h"
+
+namespace quarvex::platform::win32 {
+
+// The engine behind the Windows web views: Microsoft's runtime, reached through its loader
+// (docs/windows.md says what it does, call by call).
+class WebView2Engine final : public WebViewEngine {
+ public:
+  util::Result<std::unique_ptr<NativeWebView>> create(Win32NativeWindow& window,
+                                                      std::unique_ptr<WebViewHost> host,
+                                                      const WebViewRequest& request,
+                                                      WebViewObserver& observer) override;
+};
+
+}  // namespace quarvex::platform::win32

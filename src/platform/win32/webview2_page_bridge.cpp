@@ -1,0 +1,182 @@
+#include "platform/win32/webview2_page_bridge.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/ipc_reply.h"
+#include "bridge/origin.h"
+#include "platform/win32/com_text.h"
+#include "platform/win32/local_content.h"
+#include "platform/win32/resource_reply.h"
+#include "platform/win32/web_resource.h"
+#include "platform/win32/wide_text.h"
+
+namespace quarvex::platform::win32 {
+namespace {
+
+constexpr std::string_view kIpcName = "ipc";
+
+std::string localhost_name(std::string_view name) { return std::string(name) + ".localhost"; }
+
+// Both schemes: pages address the protocols with https when the window asks for it.
+util::Status add_filters(ICoreWebView2* webview, std::string_view name) {
+  for (const char* scheme : {"http", "https"}) {
+    const std::wstring filter = to_wide(std::string(scheme) + "://" + localhost_name(name) + "/*");
+    if (util::Status added = check(webview->AddWebResourceRequestedFilter(
+            filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL));
+        !added) {
+      return added;
+    }
+  }
+  return util::success();
+}
+
+bool is_process_gone(ICoreWebView2ProcessFailedEventArgs* failure) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+  if (FAILED(failure->get_ProcessFailedKind(&kind))) return false;
+  return kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED ||
+         kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
+}
+
+}  // namespace
+
+util::Result<std::unique_ptr<WebView2PageBridge>> WebView2PageBridge::install(
+    ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment, EventLoop& loop,
+    const WebViewRequest& request, const std::string& window_label) {
+  std::unique_ptr<WebView2PageBridge> page(new WebView2PageBridge(
+      std::move(webview), std::move(environment), loop, request.local_content));
+  if (request.attach_bridge) {
+    if (util::Status installed =
+            page->install_bridge(request.attach_bridge, request.label, window_label);
+        !installed) {
+      return installed.error();
+    }
+  }
+  if (util::Status installed = page->install_protocols(); !installed) return installed.error();
+  return page;
+}
+
+WebView2PageBridge::WebView2PageBridge(ComPtr<ICoreWebView2> webview,
+                                       ComPtr<ICoreWebView2Environment> environment,
+                                       EventLoop& loop, const app::AssetSet* local_content)
+    : webview_(std::move(webview)),
+      environment_(std::move(environment)),
+      loop_(loop),
+      local_content_(local_content) {}
+
+WebView2PageBridge::~WebView2PageBridge() {
+  registrations_.clear();
+  if (target_) target_->forget_webview();
+  if (bridge_ && bridge_->document_gone) loop_.guard(bridge_->document_gone);
+}
+
+util::Status WebView2PageBridge::install_bridge(const BridgeAttacher& attach,
+                                                const std::string& label,
+                                                const std::string& window_label) {
+  target_ = std::make_shared<WebView2BridgeTarget>(webview_, label, window_label);
+  bridge_.emplace(attach(target_));
+  if (util::Status installed = install_scripts(); !installed) return installed;
+  // Content starts loading once a navigation has committed: the old document is gone.
+  if (util::Status listened = registrations_.listen(
+          webview_.Get(), &ICoreWebView2::add_ContentLoading, &ICoreWebView2::remove_ContentLoading,
+          IID_ICoreWebView2ContentLoadingEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            if (bridge_->document_gone) loop_.guard(bridge_->document_gone);
+            return S_OK;
+          });
+      !listened) {
+    return listened;
+  }
+  if (util::Status listened = registrations_.listen(
+          webview_.Get(), &ICoreWebView2::add_ProcessFailed, &ICoreWebView2::remove_ProcessFailed,
+          IID_ICoreWebView2ProcessFailedEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* failure) {
+            if (is_process_gone(failure)) target_->forget_webview();
+            return S_OK;
+          });
+      !listened) {
+    return listened;
+  }
+  return registrations_.listen(
+      webview_.Get(), &ICoreWebView2::add_WebMessageReceived,
+      &ICoreWebView2::remove_WebMessageReceived, IID_ICoreWebView2WebMessageReceivedEventHandler,
+      [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* message) {
+        return on_web_message(message);
+      });
+}
+
+// The engine runs them in the order they were added.
+util::Status WebView2PageBridge::install_scripts() {
+  std::vector<const std::string*> scripts;
+  for (const std::string& script : bridge_->initialization_scripts) scripts.push_back(&script);
+  scripts.push_back(&bridge_->ipc_global_script);
+  for (const std::string* script : scripts) {
+    if (util::Status added =
+            check(webview_->AddScriptToExecuteOnDocumentCreated(to_wide(*script).c_str(), nullptr));
+        !added) {
+      return added;
+    }
+  }
+  return util::success();
+}
+
+util::Status WebView2PageBridge::install_protocols() {
+  if (bridge_) {
+    if (util::Status added = add_filters(webview_.Get(), kIpcName); !added) return added;
+  }
+  if (local_content_ != nullptr) {
+    if (util::Status added = add_filters(webview_.Get(), bridge::kLocalProtocolName); !added) {
+      return added;
+    }
+  }
+  return registrations_.listen(
+      webview_.Get(), &ICoreWebView2::add_WebResourceRequested,
+      &ICoreWebView2::remove_WebResourceRequested,
+      IID_ICoreWebView2WebResourceRequestedEventHandler,
+      [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* requested) {
+        return on_resource_requested(requested);
+      });
+}
+
+// A message that is no string is not the bridge's. The sender's own address goes with it: the
+// web view may have navigated elsewhere since the document sent it.
+HRESULT WebView2PageBridge::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* message) {
+  LPWSTR text = nullptr;
+  if (FAILED(message->TryGetWebMessageAsString(&text))) return S_OK;
+  const std::string body = take_com_string(text);
+  LPWSTR source = nullptr;
+  if (FAILED(message->get_Source(&source))) return S_OK;
+  const std::string address = take_com_string(source);
+  loop_.guard([&] { bridge_->post_message.handle(body, address); });
+  return S_OK;
+}
+
+// Other addresses pass on to the network untouched.
+HRESULT WebView2PageBridge::on_resource_requested(
+    ICoreWebView2WebResourceRequestedEventArgs* requested) {
+  ComPtr<ICoreWebView2WebResourceRequest> request;
+  LPWSTR uri = nullptr;
+  if (FAILED(requested->get_Request(request.GetAddressOf())) || FAILED(request->get_Uri(&uri))) {
+    return S_OK;
+  }
+  const ResourceAddress address = resource_address(take_com_string(uri));
+  const bool ipc = bridge_ && address.host == localhost_name(kIpcName);
+  const bool local = local_content_ != nullptr && address.host == bridge::kLocalPseudoHost;
+  if (!ipc && !local) return S_OK;
+  auto reply = ResourceReply::defer(requested, environment_, loop_);
+  if (!reply) return S_OK;
+  if (local) {
+    reply->answer(local_content_response(*local_content_, address.path));
+    return S_OK;
+  }
+  auto http = read_request(request.Get(), address.path);
+  if (!http) {
+    reply->answer(bridge::ipc_failure_reply(500, http.error().message));
+    return S_OK;
+  }
+  loop_.guard([&] { bridge_->ipc.handle(std::move(http).value(), reply->responder()); });
+  return S_OK;
+}
+
+}  // namespace quarvex::platform::win32

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+// windows.h first: the SDK's header relies on its types.
+#include <WebView2.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/win32/com_callback.h"
+#include "platform/win32/event_loop.h"
+#include "platform/win32/event_registrations.h"
+#include "platform/win32/webview2_bridge_target.h"
+
+namespace quarvex::platform::win32 {
+
+// What the shell puts into one engine web view before its first navigation: the page bridge
+// (document-creation scripts, web messages, the `ipc` protocol) and the local origin's content.
+// The engine asks for the shell's protocols as web resources of `http(s)://<name>.localhost/`.
+class WebView2PageBridge {
+ public:
+  static util::Result<std::unique_ptr<WebView2PageBridge>> install(
+      ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment, EventLoop& loop,
+      const WebViewRequest& request, const std::string& window_label);
+  ~WebView2PageBridge();
+  WebView2PageBridge(const WebView2PageBridge&) = delete;
+  WebView2PageBridge& operator=(const WebView2PageBridge&) = delete;
+
+ private:
+  WebView2PageBridge(ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
+                     EventLoop& loop, const app::AssetSet* local_content);
+
+  util::Status install_bridge(const BridgeAttacher& attach, const std::string& label,
+                              const std::string& window_label);
+  util::Status install_scripts();
+  util::Status install_protocols();
+  HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* message);
+  HRESULT on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* requested);
+
+  ComPtr<ICoreWebView2> webview_;
+  ComPtr<ICoreWebView2Environment> environment_;
+  EventLoop& loop_;
+  const app::AssetSet* local_content_;
+  std::shared_ptr<WebView2BridgeTarget> target_;
+  std::optional<bridge::WebViewBridge> bridge_;
+  EventRegistrations registrations_;
+};
+
+}  // namespace quarvex::platform::win32

@@ -1,0 +1,245 @@
+#include "platform/win32/webview2_webview.h"
+
+#include "platform/win32/com_text.h"
+#include "platform/win32/webview2_settings.h"
+#include "platform/win32/wide_text.h"
+
+namespace quarvex::platform::win32 {
+namespace {
+
+using window::PageLoad;
+
+std::vector<HWND> windows_below(HWND parent) {
+  std::vector<HWND> found;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+}  // namespace
+
+util::Result<std::unique_ptr<NativeWebView>> WebView2WebView::create(
+    Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
+    ComPtr<ICoreWebView2Environment> environment, ComPtr<ICoreWebView2Controller> controller,
+    const WebViewRequest& request, WebViewObserver& observer) {
+  ComPtr<ICoreWebView2> webview;
+  if (util::Status got = check(controller->get_CoreWebView2(webview.GetAddressOf())); !got) {
+    return got.error();
+  }
+  std::unique_ptr<WebView2WebView> created(
+      new WebView2WebView(window, std::move(host), std::move(controller), webview, observer));
+  auto page_bridge = WebView2PageBridge::install(std::move(webview), std::move(environment),
+                                                 window.loop(), request, window.label());
+  if (!page_bridge) return page_bridge.error();
+  created->page_bridge_ = std::move(page_bridge).value();
+  window.follow_moves_with(created.get());
+  return std::unique_ptr<NativeWebView>(std::move(created));
+}
+
+WebView2WebView::WebView2WebView(Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
+                                 ComPtr<ICoreWebView2Controller> controller,
+                                 ComPtr<ICoreWebView2> webview, WebViewObserver& observer)
+    : window_(window),
+      host_(std::move(host)),
+      controller_(std::move(controller)),
+      webview_(std::move(webview)),
+      observer_(observer) {}
+
+WebView2WebView::~WebView2WebView() {
+  window_.route_file_drops_to(nullptr);
+  window_.follow_moves_with(nullptr);
+  revoke_drop_targets();
+  registrations_.clear();
+  page_bridge_.reset();
+  controller_->Close();
+  host_.reset();
+}
+
+util::Status WebView2WebView::apply(const window::WebViewSetting& setting) {
+  return apply_setting(webview_.Get(), controller_.Get(), setting);
+}
+
+util::Status WebView2WebView::install_handlers(HandlerGroup group) {
+  return group == HandlerGroup::kPageActions ? install_page_actions() : install_window_followers();
+}
+
+// A page that closes its window takes only its host window with it: the window stays, empty.
+util::Status WebView2WebView::install_page_actions() {
+  if (util::Status listened = registrations_.listen(
+          webview_.Get(), &ICoreWebView2::add_WindowCloseRequested,
+          &ICoreWebView2::remove_WindowCloseRequested,
+          IID_ICoreWebView2WindowCloseRequestedEventHandler,
+          [this](ICoreWebView2*, IUnknown*) {
+            host_.reset();
+            report([](WebViewObserver& observer) { observer.on_page_close_requested(); });
+            return S_OK;
+          });
+      !listened) {
+    return listened;
+  }
+  if (util::Status listened = registrations_.listen(
+          webview_.Get(), &ICoreWebView2::add_ContentLoading, &ICoreWebView2::remove_ContentLoading,
+          IID_ICoreWebView2ContentLoadingEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+            const std::string url = current_address();
+            report([&](WebViewObserver& observer) {
+              observer.on_page_load(PageLoad::Stage::kStarted, url);
+            });
+            return S_OK;
+          });
+      !listened) {
+    return listened;
+  }
+  if (util::Status listened =
+          registrations_.listen(webview_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                                &ICoreWebView2::remove_NavigationCompleted,
+                                IID_ICoreWebView2NavigationCompletedEventHandler,
+                                [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+                                  const std::string url = current_address();
+                                  report([&](WebViewObserver& observer) {
+                                    observer.on_page_load(PageLoad::Stage::kFinished, url);
+                                  });
+                                  return S_OK;
+                                });
+      !listened) {
+    return listened;
+  }
+  return install_navigation_handlers();
+}
+
+util::Status WebView2WebView::install_navigation_handlers() {
+  if (util::Status listened = registrations_.listen(
+          webview_.Get(), &ICoreWebView2::add_NavigationStarting,
+          &ICoreWebView2::remove_NavigationStarting,
+          IID_ICoreWebView2NavigationStartingEventHandler,
+          [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* navigation) {
+            LPWSTR uri = nullptr;
+            if (FAILED(navigation->get_Uri(&uri))) return S_OK;
+            const std::string url = take_com_string(uri);
+            bool allowed = true;
+            report(
+                [&](WebViewObserver& observer) { allowed = observer.on_navigation_starting(url); });
+            if (!allowed) navigation->put_Cancel(TRUE);
+            return S_OK;
+          });
+      !listened) {
+    return listened;
+  }
+  return registrations_.listen(
+      webview_.Get(), &ICoreWebView2::add_NewWindowRequested,
+      &ICoreWebView2::remove_NewWindowRequested, IID_ICoreWebView2NewWindowRequestedEventHandler,
+      [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* request) {
+        LPWSTR uri = nullptr;
+        if (FAILED(request->get_Uri(&uri))) return S_OK;
+        const std::string url = take_com_string(uri);
+        // Unhandled, the engine would open a window of its own.
+        bool handled = true;
+        report([&](WebViewObserver& observer) { handled = observer.on_new_window_requested(url); });
+        request->put_Handled(handled ? TRUE : FALSE);
+        return S_OK;
+      });
+}
+
+util::Status WebView2WebView::install_window_followers() {
+  const auto focus_reporter = [this](bool focused) {
+    return [this, focused](ICoreWebView2Controller*, IUnknown*) {
+      report([focused](WebViewObserver& observer) { observer.on_webview_focus_changed(focused); });
+      return S_OK;
+    };
+  };
+  if (util::Status listened =
+          registrations_.listen(controller_.Get(), &ICoreWebView2Controller::add_GotFocus,
+                                &ICoreWebView2Controller::remove_GotFocus,
+                                IID_ICoreWebView2FocusChangedEventHandler, focus_reporter(true));
+      !listened) {
+    return listened;
+  }
+  if (util::Status listened =
+          registrations_.listen(controller_.Get(), &ICoreWebView2Controller::add_LostFocus,
+                                &ICoreWebView2Controller::remove_LostFocus,
+                                IID_ICoreWebView2FocusChangedEventHandler, focus_reporter(false));
+      !listened) {
+    return listened;
+  }
+  return registrations_.listen(webview_.Get(), &ICoreWebView2::add_ContainsFullScreenElementChanged,
+                               &ICoreWebView2::remove_ContainsFullScreenElementChanged,
+                               IID_ICoreWebView2ContainsFullScreenElementChangedEventHandler,
+                               [this](ICoreWebView2* sender, IUnknown*) {
+                                 BOOL contains = FALSE;
+                                 if (FAILED(sender->get_ContainsFullScreenElement(&contains)))
+                                   return S_OK;
+                                 report([&](WebViewObserver& observer) {
+                                   observer.on_fullscreen_element_changed(contains != FALSE);
+                                 });
+                                 return S_OK;
+                               });
+}
+
+void WebView2WebView::navigate(const std::string& address) {
+  webview_->Navigate(to_wide(address).c_str());
+}
+
+void WebView2WebView::show() {
+  controller_->put_IsVisible(TRUE);
+  if (host_) ShowWindow(host_->handle(), SW_SHOW);
+}
+
+void WebView2WebView::focus() {
+  controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+// Windows the engine creates later get no drop target; the main window's own target covers
+// the rest of the client area.
+util::Status WebView2WebView::take_over_file_drops() {
+  if (auto controller4 =
+          query<ICoreWebView2Controller4>(controller_.Get(), IID_ICoreWebView2Controller4)) {
+    if (util::Status put = check(controller4->put_AllowExternalDrop(FALSE)); !put) return put;
+  }
+  if (host_) {
+    for (HWND engine_window : windows_below(host_->handle())) {
+      if (RevokeDragDrop(engine_window) == DRAGDROP_E_INVALIDHWND) continue;
+      auto* target = new FileDropTarget(engine_window, window_.loop());
+      target->route_to(&observer_);
+      if (SUCCEEDED(RegisterDragDrop(engine_window, target)))
+        drop_windows_.push_back(engine_window);
+      target->Release();
+    }
+  }
+  window_.route_file_drops_to(&observer_);
+  return util::success();
+}
+
+void WebView2WebView::revoke_drop_targets() {
+  for (HWND engine_window : drop_windows_) RevokeDragDrop(engine_window);
+  drop_windows_.clear();
+}
+
+void WebView2WebView::set_bounds(window::PhysicalSize size) {
+  const auto width = static_cast<LONG>(size.width);
+  const auto height = static_cast<LONG>(size.height);
+  controller_->put_Bounds(RECT{0, 0, width, height});
+  if (host_) {
+    SetWindowPos(host_->handle(), nullptr, 0, 0, width, height,
+                 SWP_ASYNCWINDOWPOS | SWP_NOACTIVATE | SWP_NOZORDER);
+  }
+}
+
+void WebView2WebView::notify_parent_moved() { controller_->NotifyParentWindowPositionChanged(); }
+
+void WebView2WebView::report(const std::function<void(WebViewObserver&)>& call) {
+  WebViewObserver& observer = observer_;
+  window_.loop().guard([&] { call(observer); });
+}
+
+std::string WebView2WebView::current_address() const {
+  LPWSTR source = nullptr;
+  if (FAILED(webview_->get_Source(&source))) return {};
+  return take_com_string(source);
+}
+
+}  // namespace quarvex::platform::win32

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <windows.h>
+// windows.h first: the SDK's header relies on its types.
+#include <WebView2.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/win32/com_callback.h"
+#include "platform/win32/event_registrations.h"
+#include "platform/win32/file_drop_target.h"
+#include "platform/win32/native_window.h"
+#include "platform/win32/webview2_page_bridge.h"
+#include "platform/win32/webview_host.h"
+
+namespace quarvex::platform::win32 {
+
+// One engine web view in its host window, with the page bridge installed. Deleting it removes
+// its handlers, closes the engine's controller and destroys the host window.
+class WebView2WebView final : public NativeWebView {
+ public:
+  static util::Result<std::unique_ptr<NativeWebView>> create(
+      Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
+      ComPtr<ICoreWebView2Environment> environment, ComPtr<ICoreWebView2Controller> controller,
+      const WebViewRequest& request, WebViewObserver& observer);
+  ~WebView2WebView() override;
+
+  util::Status apply(const window::WebViewSetting& setting) override;
+  util::Status install_handlers(HandlerGroup group) override;
+  void navigate(const std::string& address) override;
+  void show() override;
+  void focus() override;
+  util::Status take_over_file_drops() override;
+  void set_bounds(window::PhysicalSize size) override;
+  void notify_parent_moved() override;
+
+ private:
+  WebView2WebView(Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
+                  ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2> webview,
+                  WebViewObserver& observer);
+
+  util::Status install_page_actions();
+  util::Status install_navigation_handlers();
+  util::Status install_window_followers();
+  // Runs a core callback inside an engine callback; see EventLoop::guard.
+  void report(const std::function<void(WebViewObserver&)>& call);
+  std::string current_address() const;
+  void revoke_drop_targets();
+
+  Win32NativeWindow& window_;
+  std::unique_ptr<WebViewHost> host_;
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> webview_;
+  WebViewObserver& observer_;
+  std::unique_ptr<WebView2PageBridge> page_bridge_;
+  EventRegistrations registrations_;
+  // The engine windows that got the shell's drop target.
+  std::vector<HWND> drop_windows_;
+};
+
+}  // namespace quarvex::platform::win32

@@ -1,0 +1,75 @@
+/* A stand-in for the web engine's runtime library, for the checks under Wine where no runtime can
+ * be installed. Microsoft's loader starts it like the real one; it implements the environment,
+ * controller and web view interfaces the program uses, writes each call it receives to standard
+ * error as a line starting with "engine: ", and plays a page (standin_page.c). */
+#ifndef STANDIN_H
+#define STANDIN_H
+
+#define COBJMACROS
+#include <windows.h>
+/* windows.h first: the SDK's header relies on its types. */
+#include <WebView2.h>
+
+/* Every object of the stand-in: its interface table first, then the interfaces it answers for,
+ * each a prefix of that table. Objects live as long as the process. */
+typedef struct Object {
+  const void* table;
+  const IID* const* interfaces;
+} Object;
+
+void object_init(Object* object, const void* table, const IID* const* interfaces);
+/* Sets every entry of an interface table to a function that answers E_NOTIMPL, and the three
+ * IUnknown entries to the shared ones. */
+void table_init(void* table, size_t size);
+
+void say(const char* format, ...);
+char* narrow(const wchar_t* text);
+wchar_t* com_copy(const wchar_t* text);
+wchar_t* wide(const char* text);
+/* Runs `step` on the program's own message loop after `milliseconds`. */
+void later(UINT milliseconds, void (*step)(void));
+
+/* The handlers added for one event; tokens are their places plus one. */
+#define MAX_HANDLERS 4
+typedef struct HandlerList {
+  void* items[MAX_HANDLERS];
+} HandlerList;
+
+HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* token);
+void handler_remove(HandlerList* list, EventRegistrationToken token);
+/* Calls every handler of `list`, an interface of type `Type`, with the arguments. */
+#define RAISE(list, Type, ...)                          \
+  for (int raised = 0; raised < MAX_HANDLERS; ++raised) \
+    if ((list).items[raised] != NULL) Type##_Invoke((Type*)(list).items[raised], __VA_ARGS__)
+
+/* Handlers the web view holds, by event. */
+typedef struct Handlers {
+  HandlerList web_message;
+  HandlerList resource;
+  HandlerList close;
+  HandlerList content_loading;
+  HandlerList navigation_completed;
+  HandlerList navigation_starting;
+  HandlerList new_window;
+  HandlerList fullscreen;
+  HandlerList got_focus;
+  HandlerList lost_focus;
+} Handlers;
+
+extern Handlers handlers;
+extern ICoreWebView2Environment* the_environment;
+extern ICoreWebView2Controller* the_controller;
+extern ICoreWebView2* the_webview;
+extern HWND the_host;
+
+ICoreWebView2* webview_create(void);
+void webview_set_source(const wchar_t* uri);
+BOOL webview_contains_fullscreen_element(void);
+void webview_set_fullscreen_element(BOOL contains);
+/* The invoke key the bridge scripts carry; empty before they were added. */
+const char* webview_invoke_key(void);
+
+/* The page: starts once the program navigates. */
+void page_play(const wchar_t* address);
+
+#endif

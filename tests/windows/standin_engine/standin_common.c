@@ -1,0 +1,118 @@
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "standin.h"
+
+static HRESULT STDMETHODCALLTYPE not_implemented(void) { return E_NOTIMPL; }
+
+static HRESULT STDMETHODCALLTYPE query_interface(IUnknown* self, REFIID id, void** out) {
+  Object* object = (Object*)self;
+  if (out == NULL) return E_POINTER;
+  if (IsEqualIID(id, &IID_IUnknown)) {
+    *out = self;
+    return S_OK;
+  }
+  for (const IID* const* known = object->interfaces; *known != NULL; ++known) {
+    if (IsEqualIID(id, *known)) {
+      *out = self;
+      return S_OK;
+    }
+  }
+  *out = NULL;
+  return E_NOINTERFACE;
+}
+
+static ULONG STDMETHODCALLTYPE reference(IUnknown* self) {
+  (void)self;
+  return 1;
+}
+
+void table_init(void* table, size_t size) {
+  void (**entries)(void) = table;
+  for (size_t i = 0; i < size / sizeof *entries; ++i) entries[i] = (void (*)(void))not_implemented;
+  IUnknownVtbl* unknown = table;
+  unknown->QueryInterface = query_interface;
+  unknown->AddRef = reference;
+  unknown->Release = reference;
+}
+
+void object_init(Object* object, const void* table, const IID* const* interfaces) {
+  object->table = table;
+  object->interfaces = interfaces;
+}
+
+void say(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  fputs("engine: ", stderr);
+  vfprintf(stderr, format, arguments);
+  fputc('\n', stderr);
+  fflush(stderr);
+  va_end(arguments);
+}
+
+char* narrow(const wchar_t* text) {
+  if (text == NULL) return _strdup("(null)");
+  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
+  char* result = malloc((size_t)size);
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, result, size, NULL, NULL);
+  return result;
+}
+
+wchar_t* wide(const char* text) {
+  int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, NULL, 0);
+  wchar_t* result = malloc((size_t)size * sizeof *result);
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, result, size);
+  return result;
+}
+
+wchar_t* com_copy(const wchar_t* text) {
+  size_t bytes = (wcslen(text) + 1) * sizeof *text;
+  wchar_t* copy = CoTaskMemAlloc(bytes);
+  memcpy(copy, text, bytes);
+  return copy;
+}
+
+#define MAX_STEPS 64
+static struct {
+  UINT_PTR timer;
+  void (*step)(void);
+} steps[MAX_STEPS];
+
+static void CALLBACK run_step(HWND window, UINT message, UINT_PTR timer, DWORD time) {
+  (void)window, (void)message, (void)time;
+  KillTimer(NULL, timer);
+  for (int i = 0; i < MAX_STEPS; ++i) {
+    if (steps[i].timer == timer) {
+      steps[i].timer = 0;
+      steps[i].step();
+      return;
+    }
+  }
+}
+
+void later(UINT milliseconds, void (*step)(void)) {
+  for (int i = 0; i < MAX_STEPS; ++i) {
+    if (steps[i].timer == 0) {
+      steps[i].step = step;
+      steps[i].timer = SetTimer(NULL, 0, milliseconds, run_step);
+      return;
+    }
+  }
+  say("too many steps waiting");
+}
+
+HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* token) {
+  for (int i = 0; i < MAX_HANDLERS; ++i) {
+    if (list->items[i] == NULL) {
+      list->items[i] = handler;
+      token->value = i + 1;
+      return S_OK;
+    }
+  }
+  return E_OUTOFMEMORY;
+}
+
+void handler_remove(HandlerList* list, EventRegistrationToken token) {
+  if (token.value >= 1 && token.value <= MAX_HANDLERS) list->items[token.value - 1] = NULL;
+}

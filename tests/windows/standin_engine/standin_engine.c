@@ -1,0 +1,249 @@
+/* The library's entry, the environment and the controller. */
+#include <stdio.h>
+
+#include "standin.h"
+
+ICoreWebView2Environment* the_environment;
+ICoreWebView2Controller* the_controller;
+HWND the_host;
+
+static ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environment_done;
+static ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* controller_done;
+
+/* ---- controller options ---- */
+
+static Object controller_options;
+static ICoreWebView2ControllerOptionsVtbl controller_options_table;
+static const IID* const controller_options_interfaces[] = {&IID_ICoreWebView2ControllerOptions,
+                                                           NULL};
+static BOOL in_private;
+
+static HRESULT STDMETHODCALLTYPE put_in_private(ICoreWebView2ControllerOptions* self, BOOL value) {
+  (void)self;
+  in_private = value;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_in_private(ICoreWebView2ControllerOptions* self, BOOL* value) {
+  (void)self;
+  *value = in_private;
+  return S_OK;
+}
+
+/* ---- controller ---- */
+
+static Object controller;
+static ICoreWebView2Controller4Vtbl controller_table;
+static const IID* const controller_interfaces[] = {
+    &IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2, &IID_ICoreWebView2Controller3,
+    &IID_ICoreWebView2Controller4, NULL};
+
+static HRESULT STDMETHODCALLTYPE get_webview(ICoreWebView2Controller4* self,
+                                             ICoreWebView2** webview) {
+  (void)self;
+  *webview = the_webview;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE put_visible(ICoreWebView2Controller4* self, BOOL visible) {
+  (void)self;
+  say("controller visible %d", visible);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE put_bounds(ICoreWebView2Controller4* self, RECT bounds) {
+  (void)self;
+  say("controller bounds %ld,%ld,%ld,%ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE move_focus(ICoreWebView2Controller4* self,
+                                            COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  (void)self;
+  say("controller move focus %d", reason);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE parent_moved(ICoreWebView2Controller4* self) {
+  (void)self;
+  say("controller parent moved");
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE close_controller(ICoreWebView2Controller4* self) {
+  (void)self;
+  say("controller close");
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE add_got_focus(ICoreWebView2Controller4* self,
+                                               ICoreWebView2FocusChangedEventHandler* handler,
+                                               EventRegistrationToken* token) {
+  (void)self;
+  return handler_add(&handlers.got_focus, handler, token);
+}
+
+static HRESULT STDMETHODCALLTYPE add_lost_focus(ICoreWebView2Controller4* self,
+                                                ICoreWebView2FocusChangedEventHandler* handler,
+                                                EventRegistrationToken* token) {
+  (void)self;
+  return handler_add(&handlers.lost_focus, handler, token);
+}
+
+static HRESULT STDMETHODCALLTYPE removed(ICoreWebView2Controller4* self,
+                                         EventRegistrationToken token) {
+  (void)self, (void)token;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE put_background(ICoreWebView2Controller4* self,
+                                                COREWEBVIEW2_COLOR color) {
+  (void)self;
+  say("controller background %d,%d,%d,%d", color.R, color.G, color.B, color.A);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE put_external_drop(ICoreWebView2Controller4* self, BOOL allow) {
+  (void)self;
+  say("controller allow external drop %d", allow);
+  return S_OK;
+}
+
+static void controller_init(void) {
+  table_init(&controller_table, sizeof controller_table);
+  controller_table.get_CoreWebView2 = get_webview;
+  controller_table.put_IsVisible = put_visible;
+  controller_table.put_Bounds = put_bounds;
+  controller_table.MoveFocus = move_focus;
+  controller_table.NotifyParentWindowPositionChanged = parent_moved;
+  controller_table.Close = close_controller;
+  controller_table.add_GotFocus = add_got_focus;
+  controller_table.add_LostFocus = add_lost_focus;
+  controller_table.remove_GotFocus = removed;
+  controller_table.remove_LostFocus = removed;
+  controller_table.put_DefaultBackgroundColor = put_background;
+  controller_table.put_AllowExternalDrop = put_external_drop;
+  object_init(&controller, &controller_table, controller_interfaces);
+  the_controller = (ICoreWebView2Controller*)&controller;
+}
+
+/* ---- environment ---- */
+
+static Object environment;
+static ICoreWebView2Environment10Vtbl environment_table;
+static const IID* const environment_interfaces[] = {&IID_ICoreWebView2Environment,
+                                                    &IID_ICoreWebView2Environment2,
+                                                    &IID_ICoreWebView2Environment3,
+                                                    &IID_ICoreWebView2Environment4,
+                                                    &IID_ICoreWebView2Environment5,
+                                                    &IID_ICoreWebView2Environment6,
+                                                    &IID_ICoreWebView2Environment7,
+                                                    &IID_ICoreWebView2Environment8,
+                                                    &IID_ICoreWebView2Environment9,
+                                                    &IID_ICoreWebView2Environment10,
+                                                    NULL};
+
+static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environment10* self,
+                                                           ICoreWebView2ControllerOptions** out) {
+  (void)self;
+  *out = (ICoreWebView2ControllerOptions*)&controller_options;
+  return S_OK;
+}
+
+static void complete_controller(void) {
+  say("controller created");
+  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(controller_done, S_OK,
+                                                                   the_controller);
+}
+
+static HRESULT STDMETHODCALLTYPE create_controller(
+    ICoreWebView2Environment10* self, HWND parent, ICoreWebView2ControllerOptions* options,
+    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+  (void)self;
+  BOOL private_mode = FALSE;
+  ICoreWebView2ControllerOptions_get_IsInPrivateModeEnabled(options, &private_mode);
+  wchar_t class_name[64] = L"";
+  GetClassNameW(parent, class_name, 64);
+  char* parent_class = narrow(class_name);
+  say("create controller in %s, in private %d", parent_class, private_mode);
+  free(parent_class);
+  the_host = parent;
+  /* The engine's own window inside the host, where drops land. */
+  CreateWindowExW(0, L"Static", L"engine", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, NULL, NULL,
+                  NULL);
+  controller_done = handler;
+  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_AddRef(handler);
+  later(20, complete_controller);
+  return S_OK;
+}
+
+extern HRESULT STDMETHODCALLTYPE create_response(ICoreWebView2Environment10* self, IStream* content,
+                                                 int status, LPCWSTR reason, LPCWSTR headers,
+                                                 ICoreWebView2WebResourceResponse** response);
+
+static void environment_init(void) {
+  table_init(&controller_options_table, sizeof controller_options_table);
+  controller_options_table.put_IsInPrivateModeEnabled = put_in_private;
+  controller_options_table.get_IsInPrivateModeEnabled = get_in_private;
+  object_init(&controller_options, &controller_options_table, controller_options_interfaces);
+  table_init(&environment_table, sizeof environment_table);
+  environment_table.CreateCoreWebView2ControllerOptions = create_controller_options;
+  environment_table.CreateCoreWebView2ControllerWithOptions = create_controller;
+  environment_table.CreateWebResourceResponse = create_response;
+  object_init(&environment, &environment_table, environment_interfaces);
+  the_environment = (ICoreWebView2Environment*)&environment;
+}
+
+static void say_options(const wchar_t* user_data_folder, ICoreWebView2EnvironmentOptions* options) {
+  char* folder = narrow(user_data_folder);
+  say("environment user data folder %s", folder);
+  free(folder);
+  if (options == NULL) return;
+  LPWSTR text = NULL;
+  ICoreWebView2EnvironmentOptions_get_AdditionalBrowserArguments(options, &text);
+  char* arguments = narrow(text);
+  say("environment browser arguments %s", arguments);
+  free(arguments);
+  CoTaskMemFree(text);
+  ICoreWebView2EnvironmentOptions_get_Language(options, &text);
+  char* language = narrow(text);
+  say("environment language %s", language);
+  free(language);
+  CoTaskMemFree(text);
+  ICoreWebView2EnvironmentOptions6* options6 = NULL;
+  BOOL extensions = -1;
+  if (SUCCEEDED(ICoreWebView2EnvironmentOptions_QueryInterface(
+          options, &IID_ICoreWebView2EnvironmentOptions6, (void**)&options6))) {
+    ICoreWebView2EnvironmentOptions6_get_AreBrowserExtensionsEnabled(options6, &extensions);
+  }
+  say("environment browser extensions %d", extensions);
+}
+
+static void complete_environment(void) {
+  say("environment created");
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(environment_done, S_OK,
+                                                                    the_environment);
+}
+
+/* What the loader calls once it has found this library in the runtime folder. */
+__declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    BOOL check_running_instance, int runtime_type, const wchar_t* user_data_folder,
+    ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  (void)check_running_instance, (void)runtime_type;
+  /* The loader frees the library once this returns; its objects must outlive that. */
+  HMODULE self;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     (LPCWSTR)&environment, &self);
+  environment_init();
+  controller_init();
+  webview_create();
+  say_options(user_data_folder, options);
+  environment_done = handler;
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_AddRef(handler);
+  /* Later, as the real engine does: the program must keep its messages flowing meanwhile. */
+  later(20, complete_environment);
+  return S_OK;
+}
+
+__declspec(dllexport) HRESULT STDMETHODCALLTYPE DllCanUnloadNow(void) { return S_FALSE; }

@@ -1,0 +1,248 @@
+/* The page the stand-in plays once the program navigates: what a hosted editor and a local page
+ * would send, one step at a time on the program's message loop. */
+#include <stdio.h>
+#include <string.h>
+
+#include "standin.h"
+#include "standin_resource.h"
+
+#define REMOTE_ORIGIN "https://editor.quarvex.com"
+#define LOCAL_PAGE "http://quarvex.localhost/index.html"
+#define IPC_VERSION "http://ipc.localhost/plugin%3Aapp%7Cversion"
+#define STEP_MILLISECONDS 30
+
+/* ---- event arguments ---- */
+
+static Object navigation_args;
+static ICoreWebView2NavigationStartingEventArgsVtbl navigation_table;
+static const IID* const navigation_interfaces[] = {&IID_ICoreWebView2NavigationStartingEventArgs,
+                                                   NULL};
+static const wchar_t* navigation_uri;
+static BOOL navigation_cancelled;
+
+static HRESULT STDMETHODCALLTYPE navigation_get_uri(ICoreWebView2NavigationStartingEventArgs* self,
+                                                    LPWSTR* uri) {
+  (void)self;
+  *uri = com_copy(navigation_uri);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE navigation_cancel(ICoreWebView2NavigationStartingEventArgs* self,
+                                                   BOOL cancel) {
+  (void)self;
+  navigation_cancelled = cancel;
+  return S_OK;
+}
+
+static Object new_window_args;
+static ICoreWebView2NewWindowRequestedEventArgsVtbl new_window_table;
+static const IID* const new_window_interfaces[] = {&IID_ICoreWebView2NewWindowRequestedEventArgs,
+                                                   NULL};
+static BOOL new_window_handled;
+
+static HRESULT STDMETHODCALLTYPE new_window_get_uri(ICoreWebView2NewWindowRequestedEventArgs* self,
+                                                    LPWSTR* uri) {
+  (void)self;
+  *uri = com_copy(L"https://elsewhere.example/");
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE new_window_handle(ICoreWebView2NewWindowRequestedEventArgs* self,
+                                                   BOOL handled) {
+  (void)self;
+  new_window_handled = handled;
+  return S_OK;
+}
+
+static Object message_args;
+static ICoreWebView2WebMessageReceivedEventArgsVtbl message_table;
+static const IID* const message_interfaces[] = {&IID_ICoreWebView2WebMessageReceivedEventArgs,
+                                                NULL};
+static wchar_t* message_source;
+static wchar_t* message_text;
+
+static HRESULT STDMETHODCALLTYPE message_get_source(ICoreWebView2WebMessageReceivedEventArgs* self,
+                                                    LPWSTR* source) {
+  (void)self;
+  *source = com_copy(message_source);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE message_as_string(ICoreWebView2WebMessageReceivedEventArgs* self,
+                                                   LPWSTR* text) {
+  (void)self;
+  *text = com_copy(message_text);
+  return S_OK;
+}
+
+/* Content loading and navigation completed: the program asks nothing of their arguments. */
+static Object plain_args;
+static ICoreWebView2NavigationCompletedEventArgsVtbl plain_table;
+static const IID* const plain_interfaces[] = {NULL};
+
+static void arguments_init(void) {
+  table_init(&navigation_table, sizeof navigation_table);
+  navigation_table.get_Uri = navigation_get_uri;
+  navigation_table.put_Cancel = navigation_cancel;
+  object_init(&navigation_args, &navigation_table, navigation_interfaces);
+  table_init(&new_window_table, sizeof new_window_table);
+  new_window_table.get_Uri = new_window_get_uri;
+  new_window_table.put_Handled = new_window_handle;
+  object_init(&new_window_args, &new_window_table, new_window_interfaces);
+  table_init(&message_table, sizeof message_table);
+  message_table.get_Source = message_get_source;
+  message_table.TryGetWebMessageAsString = message_as_string;
+  object_init(&message_args, &message_table, message_interfaces);
+  table_init(&plain_table, sizeof plain_table);
+  object_init(&plain_args, &plain_table, plain_interfaces);
+}
+
+/* ---- what the page does ---- */
+
+static void load(const wchar_t* uri) {
+  navigation_uri = uri;
+  navigation_cancelled = FALSE;
+  RAISE(handlers.navigation_starting, ICoreWebView2NavigationStartingEventHandler, the_webview,
+        (ICoreWebView2NavigationStartingEventArgs*)&navigation_args);
+  char* address = narrow(uri);
+  say("navigation to %s cancelled %d", address, navigation_cancelled);
+  free(address);
+  if (navigation_cancelled) return;
+  webview_set_source(uri);
+  RAISE(handlers.content_loading, ICoreWebView2ContentLoadingEventHandler, the_webview,
+        (ICoreWebView2ContentLoadingEventArgs*)&plain_args);
+  RAISE(handlers.navigation_completed, ICoreWebView2NavigationCompletedEventHandler, the_webview,
+        (ICoreWebView2NavigationCompletedEventArgs*)&plain_args);
+}
+
+static void call_version(const char* label, const char* origin) {
+  raise_resource_request(&(ResourceRequest){
+      .label = label,
+      .method = "POST",
+      .uri = IPC_VERSION,
+      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
+      .values = {origin, "application/json", "11", "12", webview_invoke_key()},
+      .body = "{}",
+  });
+}
+
+static void post_message(const char* source, const char* record) {
+  free(message_source);
+  free(message_text);
+  message_source = wide(source);
+  message_text = wide(record);
+  RAISE(handlers.web_message, ICoreWebView2WebMessageReceivedEventHandler, the_webview,
+        (ICoreWebView2WebMessageReceivedEventArgs*)&message_args);
+}
+
+static void step_remote_calls(void);
+static void step_crafted_requests(void);
+static void step_messages(void);
+static void step_local_page(void);
+static void step_window_actions(void);
+static void step_dpi_change(void);
+static void step_await_resize(void);
+static void step_page_closes(void);
+
+static void step_remote_calls(void) {
+  call_version("remote-ipc", REMOTE_ORIGIN);
+  /* The page's own scripts: none of the shell's business. */
+  raise_resource_request(&(ResourceRequest){
+      .label = "remote-script", .method = "GET", .uri = REMOTE_ORIGIN "/app.js"});
+  later(STEP_MILLISECONDS, step_crafted_requests);
+}
+
+static void step_crafted_requests(void) {
+  raise_resource_request(&(ResourceRequest){.label = "get",
+                                            .method = "GET",
+                                            .uri = IPC_VERSION,
+                                            .names = {"Origin"},
+                                            .values = {REMOTE_ORIGIN}});
+  raise_resource_request(
+      &(ResourceRequest){.label = "missing-key",
+                         .method = "POST",
+                         .uri = IPC_VERSION,
+                         .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error"},
+                         .values = {REMOTE_ORIGIN, "application/json", "11", "12"},
+                         .body = "{}"});
+  raise_resource_request(&(ResourceRequest){
+      .label = "bad-callback",
+      .method = "POST",
+      .uri = IPC_VERSION,
+      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
+      .values = {REMOTE_ORIGIN, "application/json", "eleven", "12", webview_invoke_key()},
+      .body = "{}"});
+  later(STEP_MILLISECONDS, step_messages);
+}
+
+static void step_messages(void) {
+  char record[256];
+  snprintf(record, sizeof record,
+           "{\"cmd\":\"plugin:app|version\",\"callback\":21,\"error\":22,\"payload\":{},"
+           "\"options\":{},\"__SHELL_INVOKE_KEY__\":\"%s\"}",
+           webview_invoke_key());
+  /* The sender's address is the remote page's, though the web view is about to show another. */
+  post_message(REMOTE_ORIGIN "/", record);
+  later(STEP_MILLISECONDS, step_local_page);
+}
+
+static void step_local_page(void) {
+  load(L"" LOCAL_PAGE);
+  raise_resource_request(
+      &(ResourceRequest){.label = "local-document", .method = "GET", .uri = LOCAL_PAGE});
+  call_version("local-ipc", "http://quarvex.localhost");
+  later(STEP_MILLISECONDS, step_window_actions);
+}
+
+static void step_window_actions(void) {
+  RAISE(handlers.new_window, ICoreWebView2NewWindowRequestedEventHandler, the_webview,
+        (ICoreWebView2NewWindowRequestedEventArgs*)&new_window_args);
+  say("new window handled %d", new_window_handled);
+  RAISE(handlers.got_focus, ICoreWebView2FocusChangedEventHandler, the_controller, NULL);
+  RAISE(handlers.lost_focus, ICoreWebView2FocusChangedEventHandler, the_controller, NULL);
+  webview_set_fullscreen_element(TRUE);
+  RAISE(handlers.fullscreen, ICoreWebView2ContainsFullScreenElementChangedEventHandler, the_webview,
+        NULL);
+  webview_set_fullscreen_element(FALSE);
+  RAISE(handlers.fullscreen, ICoreWebView2ContainsFullScreenElementChangedEventHandler, the_webview,
+        NULL);
+  later(STEP_MILLISECONDS, step_dpi_change);
+}
+
+/* Not the engine's doing but the system's: the window reaches a monitor at 150 %. The stand-in
+ * sends the message because nothing outside the process can (its rectangle is a pointer). */
+static void step_dpi_change(void) {
+  HWND window = GetAncestor(the_host, GA_ROOT);
+  /* The frame stays as it is under Wine: 8 pixels wider and 27 higher than the client area. */
+  RECT suggested = {40, 30, 40 + 1208, 30 + 927};
+  say("dpi changed to 144, suggested %ld,%ld,%ld,%ld", suggested.left, suggested.top,
+      suggested.right, suggested.bottom);
+  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), (LPARAM)&suggested);
+  RECT now;
+  GetWindowRect(window, &now);
+  say("window at %ld,%ld,%ld,%ld", now.left, now.top, now.right, now.bottom);
+  say("waiting for the window to be resized");
+  later(STEP_MILLISECONDS, step_await_resize);
+}
+
+/* The test resizes the window from outside, as a user would, while the page is still there. */
+static void step_await_resize(void) {
+  RECT client;
+  GetClientRect(GetAncestor(the_host, GA_ROOT), &client);
+  later(STEP_MILLISECONDS, client.right == 1200 ? step_await_resize : step_page_closes);
+}
+
+static void step_page_closes(void) {
+  RAISE(handlers.close, ICoreWebView2WindowCloseRequestedEventHandler, the_webview, NULL);
+  say("host window %s", IsWindow(the_host) ? "open" : "destroyed");
+  say("page played");
+}
+
+void page_play(const wchar_t* address) {
+  static BOOL played;
+  if (played) return;
+  played = TRUE;
+  arguments_init();
+  load(address);
+  later(STEP_MILLISECONDS, step_remote_calls);
+}

@@ -1,0 +1,237 @@
+/* Web resource requests raised to the program, their deferrals and the responses it makes. */
+#include "standin_resource.h"
+
+#include <shlwapi.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "standin.h"
+
+#define MAX_HEADERS 8
+
+typedef struct Response {
+  Object object;
+  int status;
+  char* headers;
+  char* body;
+} Response;
+
+/* One request with everything the program may ask of it. */
+typedef struct Pending {
+  Object args;
+  Object request;
+  Object headers;
+  Object iterator;
+  Object deferral;
+  const char* label;
+  wchar_t* uri;
+  wchar_t* method;
+  const char* names[MAX_HEADERS];
+  const char* values[MAX_HEADERS];
+  int header_count;
+  int current_header;
+  const char* body;
+  Response* response;
+  BOOL deferred;
+} Pending;
+
+#define PENDING_OF(self, member) ((Pending*)((char*)(self)-offsetof(Pending, member)))
+
+static ICoreWebView2WebResourceRequestedEventArgsVtbl args_table;
+static ICoreWebView2WebResourceRequestVtbl request_table;
+static ICoreWebView2HttpRequestHeadersVtbl headers_table;
+static ICoreWebView2HttpHeadersCollectionIteratorVtbl iterator_table;
+static ICoreWebView2DeferralVtbl deferral_table;
+static ICoreWebView2WebResourceResponseVtbl response_table;
+static const IID* const args_interfaces[] = {&IID_ICoreWebView2WebResourceRequestedEventArgs, NULL};
+static const IID* const request_interfaces[] = {&IID_ICoreWebView2WebResourceRequest, NULL};
+static const IID* const headers_interfaces[] = {&IID_ICoreWebView2HttpRequestHeaders, NULL};
+static const IID* const iterator_interfaces[] = {&IID_ICoreWebView2HttpHeadersCollectionIterator,
+                                                 NULL};
+static const IID* const deferral_interfaces[] = {&IID_ICoreWebView2Deferral, NULL};
+static const IID* const response_interfaces[] = {&IID_ICoreWebView2WebResourceResponse, NULL};
+
+static char* read_stream(IStream* stream) {
+  size_t size = 0;
+  char* bytes = malloc(1);
+  char chunk[4096];
+  ULONG read = 0;
+  while (stream != NULL && SUCCEEDED(IStream_Read(stream, chunk, sizeof chunk, &read)) &&
+         read > 0) {
+    bytes = realloc(bytes, size + read + 1);
+    memcpy(bytes + size, chunk, read);
+    size += read;
+  }
+  bytes[size] = '\0';
+  return bytes;
+}
+
+/* Header lines joined by " | ", so that a response fits on one line of the record. */
+static char* one_line(const char* lines) {
+  char* joined = malloc(strlen(lines) * 2 + 1);
+  char* out = joined;
+  for (const char* in = lines; *in != '\0'; ++in) {
+    if (in[0] == '\r' && in[1] == '\n') {
+      memcpy(out, " | ", 3);
+      out += 3;
+      ++in;
+    } else {
+      *out++ = *in;
+    }
+  }
+  *out = '\0';
+  return joined;
+}
+
+HRESULT STDMETHODCALLTYPE create_response(ICoreWebView2Environment10* self, IStream* content,
+                                          int status, LPCWSTR reason, LPCWSTR headers,
+                                          ICoreWebView2WebResourceResponse** out) {
+  (void)self, (void)reason;
+  Response* response = calloc(1, sizeof *response);
+  object_init(&response->object, &response_table, response_interfaces);
+  response->status = status;
+  char* lines = narrow(headers);
+  response->headers = one_line(lines);
+  free(lines);
+  response->body = read_stream(content);
+  *out = (ICoreWebView2WebResourceResponse*)response;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_request(ICoreWebView2WebResourceRequestedEventArgs* self,
+                                             ICoreWebView2WebResourceRequest** request) {
+  *request = (ICoreWebView2WebResourceRequest*)&PENDING_OF(self, args)->request;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE put_response(ICoreWebView2WebResourceRequestedEventArgs* self,
+                                              ICoreWebView2WebResourceResponse* response) {
+  PENDING_OF(self, args)->response = (Response*)response;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_deferral(ICoreWebView2WebResourceRequestedEventArgs* self,
+                                              ICoreWebView2Deferral** deferral) {
+  Pending* pending = PENDING_OF(self, args);
+  pending->deferred = TRUE;
+  *deferral = (ICoreWebView2Deferral*)&pending->deferral;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE complete(ICoreWebView2Deferral* self) {
+  Pending* pending = PENDING_OF(self, deferral);
+  Response* response = pending->response;
+  if (response == NULL) {
+    say("response %s none", pending->label);
+  } else {
+    say("response %s %d [%s] %s", pending->label, response->status, response->headers,
+        response->body);
+  }
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_uri(ICoreWebView2WebResourceRequest* self, LPWSTR* uri) {
+  *uri = com_copy(PENDING_OF(self, request)->uri);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_method(ICoreWebView2WebResourceRequest* self, LPWSTR* method) {
+  *method = com_copy(PENDING_OF(self, request)->method);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_content(ICoreWebView2WebResourceRequest* self,
+                                             IStream** content) {
+  const char* body = PENDING_OF(self, request)->body;
+  *content = body == NULL ? NULL : SHCreateMemStream((const BYTE*)body, (UINT)strlen(body));
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_headers(ICoreWebView2WebResourceRequest* self,
+                                             ICoreWebView2HttpRequestHeaders** headers) {
+  *headers = (ICoreWebView2HttpRequestHeaders*)&PENDING_OF(self, request)->headers;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_iterator(ICoreWebView2HttpRequestHeaders* self,
+                                              ICoreWebView2HttpHeadersCollectionIterator** out) {
+  Pending* pending = PENDING_OF(self, headers);
+  pending->current_header = 0;
+  *out = (ICoreWebView2HttpHeadersCollectionIterator*)&pending->iterator;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE current_header(ICoreWebView2HttpHeadersCollectionIterator* self,
+                                                LPWSTR* name, LPWSTR* value) {
+  Pending* pending = PENDING_OF(self, iterator);
+  if (pending->current_header >= pending->header_count) return E_INVALIDARG;
+  wchar_t* wide_name = wide(pending->names[pending->current_header]);
+  wchar_t* wide_value = wide(pending->values[pending->current_header]);
+  *name = com_copy(wide_name);
+  *value = com_copy(wide_value);
+  free(wide_name);
+  free(wide_value);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE has_current(ICoreWebView2HttpHeadersCollectionIterator* self,
+                                             BOOL* has) {
+  Pending* pending = PENDING_OF(self, iterator);
+  *has = pending->current_header < pending->header_count;
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE move_next(ICoreWebView2HttpHeadersCollectionIterator* self,
+                                           BOOL* has_next) {
+  Pending* pending = PENDING_OF(self, iterator);
+  ++pending->current_header;
+  *has_next = pending->current_header < pending->header_count;
+  return S_OK;
+}
+
+static void tables_init(void) {
+  static BOOL done;
+  if (done) return;
+  done = TRUE;
+  table_init(&args_table, sizeof args_table);
+  args_table.get_Request = get_request;
+  args_table.put_Response = put_response;
+  args_table.GetDeferral = get_deferral;
+  table_init(&request_table, sizeof request_table);
+  request_table.get_Uri = get_uri;
+  request_table.get_Method = get_method;
+  request_table.get_Content = get_content;
+  request_table.get_Headers = get_headers;
+  table_init(&headers_table, sizeof headers_table);
+  headers_table.GetIterator = get_iterator;
+  table_init(&iterator_table, sizeof iterator_table);
+  iterator_table.GetCurrentHeader = current_header;
+  iterator_table.get_HasCurrentHeader = has_current;
+  iterator_table.MoveNext = move_next;
+  table_init(&deferral_table, sizeof deferral_table);
+  deferral_table.Complete = complete;
+  table_init(&response_table, sizeof response_table);
+}
+
+void raise_resource_request(const ResourceRequest* request) {
+  tables_init();
+  Pending* pending = calloc(1, sizeof *pending);
+  object_init(&pending->args, &args_table, args_interfaces);
+  object_init(&pending->request, &request_table, request_interfaces);
+  object_init(&pending->headers, &headers_table, headers_interfaces);
+  object_init(&pending->iterator, &iterator_table, iterator_interfaces);
+  object_init(&pending->deferral, &deferral_table, deferral_interfaces);
+  pending->label = request->label;
+  pending->uri = wide(request->uri);
+  pending->method = wide(request->method);
+  for (; pending->header_count < MAX_HEADERS && request->names[pending->header_count] != NULL;
+       ++pending->header_count) {
+    pending->names[pending->header_count] = request->names[pending->header_count];
+    pending->values[pending->header_count] = request->values[pending->header_count];
+  }
+  pending->body = request->body;
+  RAISE(handlers.resource, ICoreWebView2WebResourceRequestedEventHandler, the_webview,
+        (ICoreWebView2WebResourceRequestedEventArgs*)&pending->args);
+  if (!pending->deferred) say("request %s passed on", request->label);
+}

@@ -1,0 +1,245 @@
+"""The program under Wine with Microsoft's real loader and a stand-in engine: the loader is
+pointed at a test-only runtime folder holding the stand-in (tests/windows/standin_engine), which
+writes every call it receives to standard error ("engine: ...") and plays a page: navigations,
+requests to the ipc and local origins, a web message, a new window, focus, fullscreen, a DPI
+change and finally the page closing its window (see run_tests.sh for the prefix and the display).
+"""
+
+import getpass
+import os
+import re
+import subprocess
+import threading
+import time
+import unittest
+
+import windows_build
+
+RUNTIME_FOLDER = windows_build.BUILD_DIR / "tests" / "windows" / "standin-runtime"
+# The loader under Wine 8 ignores WEBVIEW2_BROWSER_EXECUTABLE_FOLDER but honours the policy, which
+# names the folder per executable, machine-wide.
+POLICY_KEY = r"HKLM\Software\Policies\Microsoft\Edge\WebView2\BrowserExecutableFolder"
+PLAY_TIMEOUT = 90
+ENGINE_PREFIX = "engine: "
+REMOTE_ORIGIN = "https://editor.quarvex.com"
+ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
+             "--autoplay-policy=no-user-gesture-required")
+RESIZED_CLIENT = (640, 480)
+CROSS_ORIGIN = {"Access-Control-Allow-Origin": "*",
+                "Access-Control-Expose-Headers": "Shell-Response"}
+DPI_CHANGE = "dpi changed to 144, suggested 40,30,1248,957"
+AWAITING_RESIZE = "waiting for the window to be resized"
+
+
+def setUpModule():
+    windows_build.prepare_wine_prefix()
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def wine_reg(*arguments):
+    subprocess.run(["wine", "reg", *arguments], check=True, capture_output=True, timeout=120)
+
+
+def probe(*arguments):
+    result = subprocess.run(["wine", str(windows_build.PROBE), *arguments], capture_output=True,
+                            text=True, timeout=120)
+    return result.stdout
+
+
+class StandInRun:
+    """One run of the program until the page has played, a resize by another program and a close
+    as a user would; keeps the engine's record, the rest of standard error and the exit code."""
+
+    def __init__(self):
+        wine_reg("add", POLICY_KEY, "/v", "quarvex.exe", "/d", windows_path(RUNTIME_FOLDER), "/f")
+        try:
+            self._run()
+        finally:
+            wine_reg("delete", POLICY_KEY, "/f")
+
+    def _run(self):
+        program = subprocess.Popen(["wine", str(windows_build.PROGRAM)], stderr=subprocess.PIPE,
+                                   stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
+                                   errors="replace")
+        self.lines = []
+        self.lines_before_resize = 0
+        awaiting_resize = threading.Event()
+        played = threading.Event()
+        reader = threading.Thread(target=self._read,
+                                  args=(program.stderr, awaiting_resize, played))
+        reader.start()
+        try:
+            if awaiting_resize.wait(PLAY_TIMEOUT):
+                self.lines_before_resize = len(self.lines)
+                probe("resize-shell-window", *map(str, RESIZED_CLIENT))
+            self.played = played.wait(PLAY_TIMEOUT)
+            if self.played:
+                self.window_after_play = probe("shell-window")
+                probe("close-shell-window")
+            self.exit_code = program.wait(timeout=60)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+            reader.join()
+
+    def _read(self, stream, awaiting_resize, played):
+        for line in stream:
+            self.lines.append(line.rstrip("\n"))
+            if line.startswith(ENGINE_PREFIX + AWAITING_RESIZE):
+                awaiting_resize.set()
+            if line.startswith(ENGINE_PREFIX + "page played"):
+                played.set()
+
+    def engine(self, start=0):
+        return [line[len(ENGINE_PREFIX):] for line in self.lines[start:]
+                if line.startswith(ENGINE_PREFIX)]
+
+    def responses(self):
+        """Each answered request: (status, headers, body text) by label."""
+        found = {}
+        for line in self.engine():
+            match = re.fullmatch(r"response (\S+) (\d+) \[(.*)\] (.*)", line)
+            if match:
+                label, status, headers, body = match.groups()
+                fields = dict(field.split(": ", 1) for field in headers.split(" | ") if field)
+                found[label] = (int(status), fields, body)
+        return found
+
+    def bounds(self, start=0):
+        return [line.removeprefix("controller bounds ") for line in self.engine(start)
+                if line.startswith("controller bounds ")]
+
+
+class StandInEngineTest(unittest.TestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = StandInRun()
+
+    def setUp(self):
+        self.assertTrue(self.run_.played, "\n".join(self.run_.lines))
+
+    def test_environment_and_controller_are_made_as_the_window_asks(self):
+        local_data = rf"C:\users\{getpass.getuser()}\AppData\Local"
+        engine = self.run_.engine()
+        self.assertEqual(engine[:7], [
+            rf"environment user data folder {local_data}\com.quarvex.editor",
+            f"environment browser arguments {ARGUMENTS}",
+            "environment language en-US",
+            "environment browser extensions 0",
+            "environment created",
+            "create controller in SHELL_WEBVIEW, in private 0",
+            "controller created",
+        ])
+
+    def test_settings_are_applied_before_the_first_navigation(self):
+        engine = self.run_.engine()
+        first_navigation = engine.index(f"navigate {REMOTE_ORIGIN}/")
+        settings = [line for line in engine[:first_navigation]
+                    if line.startswith(("setting ", "profile ", "controller background"))]
+        self.assertEqual(settings, [
+            "profile preferred color scheme 1",
+            "setting IsStatusBarEnabled 0",
+            "setting AreDefaultContextMenusEnabled 1",
+            "setting IsZoomControlEnabled 0",
+            "setting AreDevToolsEnabled 0",
+            "setting IsScriptEnabled 1",
+            "setting IsPinchZoomEnabled 0",
+            "setting IsSwipeNavigationEnabled 0",
+            "setting IsNonClientRegionSupportEnabled 1",
+        ])
+
+    def test_bridge_is_installed_before_the_first_navigation(self):
+        engine = self.run_.engine()
+        first_navigation = engine.index(f"navigate {REMOTE_ORIGIN}/")
+        scripts = [index for index, line in enumerate(engine)
+                   if line.startswith("document script of ")]
+        self.assertTrue(scripts)
+        self.assertLess(scripts[-1], first_navigation)
+        filters = [line for line in engine[:first_navigation]
+                   if line.startswith("web resource filter ")]
+        self.assertEqual(filters, [
+            "web resource filter http://ipc.localhost/* context 0",
+            "web resource filter https://ipc.localhost/* context 0",
+            "web resource filter http://quarvex.localhost/* context 0",
+            "web resource filter https://quarvex.localhost/* context 0",
+        ])
+
+    def test_ipc_requests_get_the_cores_answers(self):
+        json = {**CROSS_ORIGIN, "Content-Type": "application/json"}
+        text = {**CROSS_ORIGIN, "Content-Type": "text/plain"}
+        cases = {
+            # The hosted editor is a remote origin: the permission set refuses it the command.
+            "remote-ipc": (200, {**json, "Shell-Response": "error"},
+                           '"Command plugin:app|version not allowed by ACL"'),
+            "get": (405, text, "only POST and OPTIONS are allowed"),
+            "missing-key": (500, text, "missing Shell-Invoke-Key header"),
+            "bad-callback": (500, text, "Shell-Callback header value must be a numeric string"),
+            # The shell's own content is allowed it; the key came from the document scripts.
+            "local-ipc": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
+            # The product embeds no assets.
+            "local-document": (404, {"Content-Type": "text/plain"},
+                               "asset not found: /index.html"),
+        }
+        responses = self.run_.responses()
+        for label, expected in cases.items():
+            with self.subTest(request=label):
+                self.assertEqual(responses.get(label), expected)
+
+    def test_other_addresses_pass_on_to_the_network(self):
+        self.assertIn("request remote-script passed on", self.run_.engine())
+
+    def test_web_message_is_answered_by_a_script_for_its_sender(self):
+        # Sent by the hosted editor while the web view was already on its way to the local page:
+        # the sender's own address decides, so the command is refused.
+        replies = [line for line in self.run_.engine() if line.startswith("execute script ")]
+        self.assertEqual(replies, [
+            "execute script window.__SHELL_INTERNALS__.runCallback(22, "
+            '"Command plugin:app|version not allowed by ACL")'])
+
+    def test_page_actions(self):
+        engine = self.run_.engine()
+        self.assertIn(f"navigation to {REMOTE_ORIGIN}/ cancelled 0", engine)
+        self.assertIn("navigation to http://quarvex.localhost/index.html cancelled 0", engine)
+        self.assertIn("new window handled 1", engine)
+        self.assertIn("controller allow external drop 0", engine)
+        self.assertIn("host window destroyed", engine)
+        # The page took only its host window with it: the window stays until the user closes it.
+        self.assertIn("client: {}x{}".format(*RESIZED_CLIENT), self.run_.window_after_play)
+
+    def test_web_view_is_shown_and_focused_and_follows_the_window(self):
+        engine = self.run_.engine()
+        self.assertIn("controller visible 1", engine)
+        self.assertIn("controller move focus 0", engine)
+        self.assertEqual(self.run_.bounds()[0], "0,0,800,600")
+        resized = self.run_.bounds(self.run_.lines_before_resize)
+        self.assertEqual(resized[-1], "0,0,{},{}".format(*RESIZED_CLIENT))
+
+    def test_dpi_change_keeps_the_logical_size_at_the_suggested_place(self):
+        engine = self.run_.engine()
+        after = engine[engine.index(DPI_CHANGE):engine.index(AWAITING_RESIZE)]
+        bounds = [line for line in after if line.startswith("controller bounds ")]
+        # 800 x 600 logical pixels at 150 %.
+        self.assertEqual(bounds[-1], "controller bounds 0,0,1200,900")
+        self.assertIn("window at 40,30,1248,957", after)
+        self.assertIn("controller parent moved", after)
+
+    def test_fullscreen_element_takes_the_window_to_fullscreen_and_back(self):
+        engine = self.run_.engine()
+        during = engine[engine.index("new window handled 1"):engine.index(DPI_CHANGE)]
+        bounds = [line for line in during if line.startswith("controller bounds ")]
+        # The virtual display's whole screen, then the window's client area again.
+        self.assertEqual(bounds, ["controller bounds 0,0,1280,1024",
+                                  "controller bounds 0,0,800,600"])
+
+    def test_closing_the_window_closes_the_controller_and_exits_with_zero(self):
+        self.assertEqual(self.run_.exit_code, 0, "\n".join(self.run_.lines))
+        self.assertEqual(self.run_.engine()[-1], "controller close")
+
+
+if __name__ == "__main__":
+    unittest.main()
