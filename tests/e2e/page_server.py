@@ -14,8 +14,9 @@ _MEDIA_TYPES = {".html": "text/html", ".js": "text/javascript", ".txt": "text/pl
 
 
 class PageServer:
-    def __init__(self, port, page_dir=_PAGE_DIR):
+    def __init__(self, port, page_dir=_PAGE_DIR, index="index.html"):
         self.page_dir = pathlib.Path(page_dir)
+        self.index = index
         self.reports = queue.Queue()
         self.requested_paths = []
         self.passed_over = []
@@ -58,7 +59,7 @@ class PageServer:
 
             def do_GET(self):
                 server.requested_paths.append(self.path)
-                name = "index.html" if self.path in ("/", "/csp") else self.path.lstrip("/")
+                name = server.index if self.path in ("/", "/csp") else self.path.lstrip("/")
                 page_file = server.page_dir / name
                 if "/" in name or not page_file.is_file():
                     self.send_error(404)
