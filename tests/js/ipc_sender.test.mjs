@@ -46,7 +46,7 @@ describe('ipc sender script', () => {
     assert.equal(page.webkit, undefined, 'the page has no handler to post to');
   });
 
-  it('replaces lone surrogates and sends no message for an event that carries no string', () => {
+  it('replaces lone surrogates, and posts no text for an event that carries none', () => {
     const cases = [
       { detail: 'a\ud800b\udc00', message: 'a\ufffdb\ufffd' },
       { detail: '', message: '' },
