@@ -6,14 +6,15 @@ function(quarvex_add_remote_page_program name)
   quarvex_add_program(${name} "http://127.0.0.1:${QUARVEX_E2E_PORT}/" "")
 endfunction()
 
-# The program `name` built as a packager would: `index.html` of `page_dir` embedded as the asset
-# set, with report_address.js added, which gives the page its server's address. The folder is
-# copied when configuring, so an edited page re-runs the configuration and is embedded again; its
-# copy is `<name>_ASSETS_DIR`, to which the caller may add the files named after `page_dir`.
-function(quarvex_add_local_page_program name page_dir)
-  set(assets_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_assets)
+# Copies the files of `page_dir` into `assets_dir`, with report_address.js added, which gives the
+# page its server's address, and page_tools.js, which the test pages share. The folder
+# is copied when configuring, so an edited page re-runs the configuration and is embedded again;
+# files named after `page_dir` are kept too.
+function(quarvex_copy_local_page assets_dir page_dir)
   file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*)
-  set(kept report_address.js ${ARGN})
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page_tools.js
+                 ${assets_dir}/page_tools.js COPYONLY)
+  set(kept report_address.js page_tools.js ${ARGN})
   foreach(file IN LISTS page_files)
     get_filename_component(file_name ${file} NAME)
     configure_file(${file} ${assets_dir}/${file_name} COPYONLY)
@@ -28,6 +29,22 @@ function(quarvex_add_local_page_program name page_dir)
   endforeach()
   file(CONFIGURE OUTPUT ${assets_dir}/report_address.js
        CONTENT "window.reportAddress = 'http://127.0.0.1:${QUARVEX_E2E_PORT}/report';\n")
+endfunction()
+
+# The program `name` built as a packager would: `index.html` of `page_dir` embedded as the asset
+# set (see quarvex_copy_local_page). Its copy is `<name>_ASSETS_DIR`, to which the caller may add
+# the files named after `page_dir`.
+function(quarvex_add_local_page_program name page_dir)
+  set(assets_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_assets)
+  quarvex_copy_local_page(${assets_dir} ${page_dir} ${ARGN})
   quarvex_add_program(${name} "index.html" ${assets_dir})
   set(${name}_ASSETS_DIR ${assets_dir} PARENT_SCOPE)
+endfunction()
+
+# The program `name` loading a page from loopback, with the page of `local_page_dir` at its local
+# origin (see quarvex_copy_local_page).
+function(quarvex_add_remote_page_program_with_local_page name local_page_dir)
+  set(assets_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_assets)
+  quarvex_copy_local_page(${assets_dir} ${local_page_dir})
+  quarvex_add_program(${name} "http://127.0.0.1:${QUARVEX_E2E_PORT}/" ${assets_dir})
 endfunction()

@@ -8,14 +8,17 @@ import threading
 import time
 
 _PAGE_DIR = pathlib.Path(__file__).parent / "page"
+# Shared by every test page.
+_PAGE_TOOLS = pathlib.Path(__file__).parent / "page_tools.js"
 # Blocks fetches to the shell's custom scheme, so the bridge must use the message channel.
 _CSP_PAGE_POLICY = "default-src 'self'"
 _MEDIA_TYPES = {".html": "text/html", ".js": "text/javascript", ".txt": "text/plain"}
 
 
 class PageServer:
-    def __init__(self, port, page_dir=_PAGE_DIR):
+    def __init__(self, port, page_dir=_PAGE_DIR, index="index.html"):
         self.page_dir = pathlib.Path(page_dir)
+        self.index = index
         self.reports = queue.Queue()
         self.requested_paths = []
         self.passed_over = []
@@ -58,8 +61,8 @@ class PageServer:
 
             def do_GET(self):
                 server.requested_paths.append(self.path)
-                name = "index.html" if self.path in ("/", "/csp") else self.path.lstrip("/")
-                page_file = server.page_dir / name
+                name = server.index if self.path in ("/", "/csp") else self.path.lstrip("/")
+                page_file = _PAGE_TOOLS if name == _PAGE_TOOLS.name else server.page_dir / name
                 if "/" in name or not page_file.is_file():
                     self.send_error(404)
                     return

@@ -64,7 +64,9 @@ export class FakePage {
       Headers,
       document: { addEventListener: (type, listener) => (this.listeners[type] = listener) },
       chrome: { webview: { postMessage: (text) => this.posts.push(text) } },
-      webkit: { messageHandlers: { ipc: { postMessage: (text) => this.posts.push(text) } } },
+      // The Linux page hands its messages to the bridge's script world as events of the window.
+      CustomEvent,
+      dispatchEvent: (event) => event.type === 'ipc' && this.posts.push(event.detail),
     };
     context.window = context;
     this.window = vm.createContext(context);

@@ -1,58 +1,22 @@
 #include "platform/gtk/gtk_page_bridge.h"
 
-#include <memory>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bridge/page_script_sources.h"
+#include "bridge/page_scripts.h"
+#include "bridge/script_template.h"
 #include "platform/gtk/gtk_scheme_response.h"
+#include "platform/gtk/gtk_sent_message.h"
 
 namespace quarvex::platform {
-
-namespace {
-
-// An exception in the script and a view that went away both end in an error here.
-void report_completion(GObject* view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<bridge::ScriptCompletion> on_done(static_cast<bridge::ScriptCompletion*>(data));
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (value != nullptr) g_object_unref(value);
-  const bool evaluated = error == nullptr;
-  if (error != nullptr) g_error_free(error);
-  (*on_done)(evaluated);
-}
-
-}  // namespace
-
-// The bridge's hold on the web view; WebKit gives no sign when a view is gone, so the layer
-// tracks it itself.
-class GtkBridgeTarget : public bridge::WebViewTarget {
- public:
-  GtkBridgeTarget(WebKitWebView* view, std::string label) : view_(view), label_(std::move(label)) {}
-
-  const std::string& label() const override { return label_; }
-  const std::string& window_label() const override { return label_; }
-  bool is_alive() const override { return view_ != nullptr; }
-  void evaluate_script(const std::string& script, bridge::ScriptCompletion on_done) override {
-    if (view_ == nullptr) {
-      if (on_done) on_done(false);
-      return;
-    }
-    webkit_web_view_evaluate_javascript(
-        view_, script.c_str(), -1, nullptr, nullptr, nullptr, on_done ? report_completion : nullptr,
-        on_done ? new bridge::ScriptCompletion(std::move(on_done)) : nullptr);
-  }
-  void forget_view() { view_ = nullptr; }
-
- private:
-  WebKitWebView* view_;
-  std::string label_;
-};
-
 namespace {
 
 constexpr char kIpcName[] = "ipc";
+// The script world of the bridge's own script, out of reach of page code.
+constexpr char kBridgeWorld[] = "bridge";
 
 struct IpcEndpoint {
   GtkPlatform* platform;
@@ -61,13 +25,24 @@ struct IpcEndpoint {
 
 void delete_endpoint(gpointer endpoint) { delete static_cast<IpcEndpoint*>(endpoint); }
 
-void forget_view(WebKitWebView*, gpointer target) {
-  static_cast<GtkBridgeTarget*>(target)->forget_view();
+const std::string& message_sender_script() {
+  static const std::string script = bridge::fill_script_template(
+      bridge::page_script_sources::kIpcSenderLinuxJs,
+      {{"HANDLER_NAME", bridge::js_string_literal(bridge::kPostMessageHandlerName)}});
+  return script;
 }
 
-void forget_view_of_dead_process(WebKitWebView*, WebKitWebProcessTerminationReason,
-                                 gpointer target) {
-  static_cast<GtkBridgeTarget*>(target)->forget_view();
+// `world` names a script world of its own; none is the page's.
+void add_main_frame_script(WebKitUserContentManager* manager, const std::string& source,
+                           const char* world = nullptr) {
+  constexpr auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  constexpr auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  WebKitUserScript* script =
+      world == nullptr
+          ? webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr)
+          : webkit_user_script_new_for_world(source.c_str(), frames, time, world, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
 }
 
 void copy_header(const char* name, const char* value, gpointer headers) {
@@ -153,11 +128,10 @@ GtkPageBridge::GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const s
                              const BridgeAttacher& attach)
     : platform_(platform),
       view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
-      target_(std::make_shared<GtkBridgeTarget>(view, label)),
-      bridge_(std::make_shared<bridge::WebViewBridge>(attach(target_))) {
-  g_signal_connect(view_, "destroy", G_CALLBACK(forget_view), target_.get());
-  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(forget_view_of_dead_process),
-                   target_.get());
+      target_(std::make_shared<GtkBridgeTarget>(platform, view, label)),
+      bridge_(std::make_shared<bridge::WebViewBridge>(attach(target_))),
+      crash_reload_(view) {
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   install_scripts();
   register_ipc_scheme();
   register_message_handler();
@@ -165,23 +139,19 @@ GtkPageBridge::GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const s
 
 GtkPageBridge::~GtkPageBridge() {
   target_->forget_view();
-  g_signal_handlers_disconnect_by_data(view_, target_.get());
+  g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
   g_object_unref(view_);
+  platform_.guard(bridge_->document_gone);
 }
 
 void GtkPageBridge::install_scripts() {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
-  std::vector<const std::string*> sources;
-  for (const std::string& script : bridge_->initialization_scripts) sources.push_back(&script);
-  sources.push_back(&bridge_->ipc_global_script);
-  for (const std::string* source : sources) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+  add_main_frame_script(manager, message_sender_script(), kBridgeWorld);
+  for (const std::string& script : bridge_->initialization_scripts) {
+    add_main_frame_script(manager, script);
   }
+  add_main_frame_script(manager, bridge_->ipc_global_script);
 }
 
 // Secure, or https pages could not fetch from it; never "local", or web pages could not at all.
@@ -194,11 +164,13 @@ void GtkPageBridge::register_ipc_scheme() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kIpcName);
 }
 
-// The signal is connected first: a message arriving before it would be lost.
+// The handler exists in the bridge's script world only, so every message comes through the
+// sender script there. The signal is connected first: a message arriving before it would be lost.
 void GtkPageBridge::register_message_handler() {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
   g_signal_connect(manager, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
-  webkit_user_content_manager_register_script_message_handler(manager, kIpcName);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, kIpcName,
+                                                                       kBridgeWorld);
 }
 
 void GtkPageBridge::on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -214,17 +186,25 @@ void GtkPageBridge::on_ipc_request(WebKitURISchemeRequest* request, gpointer dat
       [&] { bridge->ipc.handle(to_http_request(request), responder_for(request)); });
 }
 
-// The message carries no frame; only the main frame holds the invoke key, so its address is the
-// document's.
+void GtkPageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* page = static_cast<GtkPageBridge*>(self);
+  if (event == WEBKIT_LOAD_COMMITTED) page->platform_.guard(page->bridge_->document_gone);
+}
+
+// The engine names no sender; the bridge's script world put the sending document's address
+// beside the message. The web view's own address would not do: while a navigation is under way it
+// may already name the next document although the current one still posts.
 void GtkPageBridge::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                       gpointer self) {
   auto* page = static_cast<GtkPageBridge*>(self);
-  gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(message));
-  const std::string body = text == nullptr ? "" : text;
-  g_free(text);
-  const char* uri = webkit_web_view_get_uri(page->view_);
-  const std::string address = uri == nullptr ? "" : uri;
-  page->platform_.guard([&] { page->bridge_->post_message.handle(body, address); });
+  std::optional<SentMessage> sent =
+      read_sent_message(webkit_javascript_result_get_js_value(message));
+  if (!sent) {
+    std::cerr << "post-message dropped: its sender could not be established\n";
+    return;
+  }
+  page->platform_.guard(
+      [&] { page->bridge_->post_message.handle(sent->text, sent->document_address); });
 }
 
 }  // namespace quarvex::platform

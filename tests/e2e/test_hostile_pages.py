@@ -1,0 +1,103 @@
+"""Hosted pages that attack the shell through the bridge, with the invoke key they can learn."""
+
+import os
+import pathlib
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+
+from page_server import PageServer  # noqa: E402
+from program import Program  # noqa: E402
+from x11_windows import Display  # noqa: E402
+
+REMOTE_PROGRAM = os.environ.get("QUARVEX_E2E_PROGRAM", "")
+HOSTILE_PROGRAM = os.environ.get("QUARVEX_E2E_HOSTILE_PROGRAM", "")
+PORT = int(os.environ.get("QUARVEX_E2E_PORT", "0"))
+HOSTILE_PAGE_DIR = pathlib.Path(__file__).parent / "hostile_page"
+REPORT_TIMEOUT = 60
+# Time for posts still on their way from the page that left to reach the shell.
+SETTLE_TIME = 1
+REFUSAL = "Command plugin:app|version not allowed by ACL"
+
+
+def run_program(program_path, index):
+    """Runs the program on the hostile page `index` until its reports are in, then closes its
+    window as a user would; returns the reports by page, the exit code and standard error."""
+    display = Display()
+    try:
+        with tempfile.TemporaryDirectory() as data_home, \
+                PageServer(PORT, HOSTILE_PAGE_DIR, index) as server, \
+                Program(program_path, data_home) as program:
+            reports = {}
+            first = server.next_report(REPORT_TIMEOUT)
+            reports[first["page"]] = first
+            if first["page"] == "hostile":
+                reports["landed"] = server.report_of("landed", REPORT_TIMEOUT)
+            time.sleep(SETTLE_TIME)
+            for window in display.windows_of(program.process.pid):
+                display.ask_to_close(window)
+            exit_code = program.wait(timeout=30)
+            return reports, exit_code, program.stderr()
+    finally:
+        display.close()
+
+
+@unittest.skipUnless(HOSTILE_PROGRAM and PORT and os.environ.get("DISPLAY"),
+                     "needs the end-to-end programs and a display")
+class RedirectToTheLocalOrigin(unittest.TestCase):
+    """The page posts a listener for the main window's close requests while it navigates to the
+    shell's local origin, whose page then reports from there."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.reports, cls.exit_code, cls.stderr = run_program(HOSTILE_PROGRAM, "index.html")
+
+    def test_the_learned_key_is_taken_and_the_page_refused_as_remote(self):
+        hostile = self.reports["hostile"]
+        self.assertEqual(hostile["keyLength"], 20)
+        self.assertEqual(hostile["listenWithTheKey"],
+                         {"error": "Command plugin:event|listen not allowed by ACL"})
+        self.assertNotIn("invoke key did not match", self.stderr)
+
+    def test_the_page_has_no_message_handler_of_its_own(self):
+        self.assertEqual(self.reports["hostile"]["ownMessageHandlers"], "undefined")
+
+    def test_the_navigation_reached_the_local_origin(self):
+        self.assertEqual(self.reports["landed"]["origin"], "quarvex://localhost")
+
+    def test_no_post_of_the_page_that_left_holds_the_window(self):
+        self.assertEqual(self.exit_code, 0)
+
+
+@unittest.skipUnless(REMOTE_PROGRAM and PORT and os.environ.get("DISPLAY"),
+                     "needs the end-to-end program and a display")
+class CrashInputs(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        reports, cls.exit_code, cls.stderr = run_program(REMOTE_PROGRAM, "crash_inputs.html")
+        cls.findings = reports["crash-inputs"]
+
+    def test_ipc_answers_each_with_its_failure_and_then_the_next_call(self):
+        self.assertEqual(set(self.findings["ipc"]),
+                         {"overflowingNumber", "deepArray", "invalidUtf8", "loneSurrogateEscape"})
+        for name, finding in self.findings["ipc"].items():
+            with self.subTest(input=name):
+                self.assertEqual(finding["reply"], {"status": 500})
+                self.assertEqual(finding["next"], {"error": REFUSAL})
+
+    def test_the_message_channel_answers_the_next_call_after_each(self):
+        self.assertEqual(set(self.findings["postMessage"]),
+                         {"overflowingNumber", "deepArray", "loneSurrogate", "loneSurrogateEscape"})
+        for name, finding in self.findings["postMessage"].items():
+            with self.subTest(input=name):
+                self.assertEqual(finding["next"], {"error": REFUSAL})
+
+    def test_the_shell_still_closes_with_zero(self):
+        self.assertEqual(self.exit_code, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
