@@ -3,13 +3,14 @@
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
+TSAN_BUILD_DIR ?= build-tsan
 FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_TIME ?= 600
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test unit-test asan-test fuzz-deps fuzz-build fuzz-test fuzz \
+.PHONY: all deps build run test unit-test asan-test tsan-test fuzz-deps fuzz-build fuzz-test fuzz \
   clean
 
 all: build
@@ -28,6 +29,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	$(MAKE) asan-test
+	$(MAKE) tsan-test
 	$(MAKE) fuzz-test
 
 asan-test: deps
@@ -35,6 +37,14 @@ asan-test: deps
 	  -DQUARVEX_BUILD_GTK=OFF -DQUARVEX_BUILD_BENCH=OFF -DQUARVEX_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD_DIR) --target quarvex_unit_tests
 	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -L unit
+
+# The tests whose code runs on several threads (CTest label "concurrency"), under ThreadSanitizer.
+tsan-test: deps
+	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUARVEX_SANITIZE_THREAD=ON -DQUARVEX_BUILD_GTK=OFF -DQUARVEX_BUILD_BENCH=OFF \
+	  -DQUARVEX_WERROR=$(WERROR)
+	cmake --build $(TSAN_BUILD_DIR) --target quarvex_concurrency_tests
+	ctest --test-dir $(TSAN_BUILD_DIR) --output-on-failure -L concurrency
 
 fuzz-deps:
 	./scripts/install-fuzz-deps.sh
@@ -56,7 +66,7 @@ fuzz: fuzz-build
 	  --timeout $$(($(FUZZ_TIME) + 120))
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
 
 # The Windows program, cross-compiled with mingw-w64 into its own build folder. Its checks run
 # from `make test` (CTest label "windows") or alone with tests/windows/run_tests.sh.
