@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_page_bridge.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,22 @@
 #include "platform/gtk/gtk_scheme_response.h"
 
 namespace quarvex::platform {
+
+namespace {
+
+// An exception in the script and a view that went away both end in an error here.
+void report_completion(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<bridge::ScriptCompletion> on_done(static_cast<bridge::ScriptCompletion*>(data));
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value != nullptr) g_object_unref(value);
+  const bool evaluated = error == nullptr;
+  if (error != nullptr) g_error_free(error);
+  (*on_done)(evaluated);
+}
+
+}  // namespace
 
 // The bridge's hold on the web view; WebKit gives no sign when a view is gone, so the layer
 // tracks it itself.
@@ -17,10 +34,14 @@ class GtkBridgeTarget : public bridge::WebViewTarget {
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return label_; }
   bool is_alive() const override { return view_ != nullptr; }
-  void evaluate_script(const std::string& script) override {
-    if (view_ == nullptr) return;
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
+  void evaluate_script(const std::string& script, bridge::ScriptCompletion on_done) override {
+    if (view_ == nullptr) {
+      if (on_done) on_done(false);
+      return;
+    }
+    webkit_web_view_evaluate_javascript(
+        view_, script.c_str(), -1, nullptr, nullptr, nullptr, on_done ? report_completion : nullptr,
+        on_done ? new bridge::ScriptCompletion(std::move(on_done)) : nullptr);
   }
   void forget_view() { view_ = nullptr; }
 
