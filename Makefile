@@ -3,10 +3,15 @@
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
+TSAN_BUILD_DIR ?= build-tsan
+FUZZ_BUILD_DIR ?= build-fuzz
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_TIME ?= 600
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test unit-test asan-test clean
+.PHONY: all deps build run test unit-test asan-test tsan-test fuzz-deps fuzz-build fuzz-test fuzz \
+  clean
 
 all: build
 
@@ -24,6 +29,8 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	$(MAKE) asan-test
+	$(MAKE) tsan-test
+	$(MAKE) fuzz-test
 
 asan-test: deps
 	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARVEX_SANITIZE=ON \
@@ -31,8 +38,35 @@ asan-test: deps
 	cmake --build $(ASAN_BUILD_DIR) --target quarvex_unit_tests
 	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -L unit
 
+# The tests whose code runs on several threads (CTest label "concurrency"), under ThreadSanitizer.
+tsan-test: deps
+	cmake -S . -B $(TSAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUARVEX_SANITIZE_THREAD=ON -DQUARVEX_BUILD_GTK=OFF -DQUARVEX_BUILD_BENCH=OFF \
+	  -DQUARVEX_WERROR=$(WERROR)
+	cmake --build $(TSAN_BUILD_DIR) --target quarvex_concurrency_tests
+	ctest --test-dir $(TSAN_BUILD_DIR) --output-on-failure -L concurrency
+
+fuzz-deps:
+	./scripts/install-fuzz-deps.sh
+
+fuzz-build: deps fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++-16 -DQUARVEX_FUZZ=ON -DQUARVEX_BUILD_GTK=OFF \
+	  -DQUARVEX_BUILD_BENCH=OFF -DQUARVEX_WERROR=$(WERROR)
+	cmake --build $(FUZZ_BUILD_DIR)
+
+# Each fuzz target for a bounded number of inputs from its seed corpus (part of `make test`).
+fuzz-test: fuzz-build
+	ctest --test-dir $(FUZZ_BUILD_DIR) --output-on-failure -L fuzz
+
+# Each fuzz target for FUZZ_TIME seconds, one after the other; the inputs found stay in
+# $(FUZZ_BUILD_DIR)/tests/fuzz/work/<target>/.
+fuzz: fuzz-build
+	FUZZ_SECONDS=$(FUZZ_TIME) ctest --test-dir $(FUZZ_BUILD_DIR) --output-on-failure -L fuzz \
+	  --timeout $$(($(FUZZ_TIME) + 120))
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
 
 # The Windows program, cross-compiled with mingw-w64 into its own build folder. Its checks run
 # from `make test` (CTest label "windows") or alone with tests/windows/run_tests.sh.

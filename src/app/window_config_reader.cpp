@@ -399,7 +399,8 @@ util::Result<json> parse_rejecting_repeated_keys(std::string_view text) {
     json parsed = json::parse(text, note_keys);
     if (repeated) return util::Error{"duplicate field `" + *repeated + "`"};
     return parsed;
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // Syntax errors, and numbers beyond the range of a double, which the parser reports apart.
     return util::Error{std::string("invalid JSON: ") + error.what()};
   }
 }

@@ -189,27 +189,38 @@ UrlPattern::Component UrlPattern::compile_component(std::string_view source, boo
   return component;
 }
 
-bool UrlPattern::match_component(const Component& component, size_t part, std::string_view text,
-                                 size_t position) {
-  if (part == component.parts.size()) return position == text.size();
-  const Part& current = component.parts[part];
-  switch (current.kind) {
-    case Part::Kind::kFixed:
-      return text.substr(position).starts_with(current.fixed) &&
-             match_component(component, part + 1, text, position + current.fixed.size());
-    case Part::Kind::kWildcard:
-      for (size_t end = position; end <= text.size(); ++end) {
-        if (match_component(component, part + 1, text, end)) return true;
+// Walks the parts over the text keeping every position the parts so far can end at, so that a
+// component costs its parts times its text, however many wildcards and groups it holds: a page
+// chooses the text, and trying each split of a run in turn grows with its power.
+bool UrlPattern::match_component(const Component& component, std::string_view text) {
+  std::vector<bool> reached(text.size() + 1, false);
+  reached[0] = true;
+  for (const Part& part : component.parts) {
+    std::vector<bool> next(text.size() + 1, false);
+    switch (part.kind) {
+      case Part::Kind::kFixed:
+        for (size_t at = 0; at + part.fixed.size() <= text.size(); ++at) {
+          next[at + part.fixed.size()] = reached[at] && text.substr(at).starts_with(part.fixed);
+        }
+        break;
+      case Part::Kind::kWildcard: {
+        bool open = false;
+        for (size_t at = 0; at <= text.size(); ++at) next[at] = open = open || reached[at];
+        break;
       }
-      return false;
-    case Part::Kind::kSegment:
-      for (size_t end = position + 1; end <= text.size(); ++end) {
-        if (component.delimiter != '\0' && text[end - 1] == component.delimiter) return false;
-        if (match_component(component, part + 1, text, end)) return true;
+      case Part::Kind::kSegment: {
+        // One or more characters, none of them the component's delimiter.
+        bool open = false;
+        for (size_t at = 1; at <= text.size(); ++at) {
+          const bool delimiter = component.delimiter != '\0' && text[at - 1] == component.delimiter;
+          next[at] = open = (open || reached[at - 1]) && !delimiter;
+        }
+        break;
       }
-      return false;
+    }
+    reached = std::move(next);
   }
-  return false;
+  return reached[text.size()];
 }
 
 bool UrlPattern::matches(const boost::urls::url_view& url) const {
@@ -223,7 +234,7 @@ bool UrlPattern::matches(const boost::urls::url_view& url) const {
       url.has_fragment() ? std::string(url.encoded_fragment()) : "",
   };
   for (int index = 0; index < kComponentCount; ++index) {
-    if (!match_component(components_[index], 0, values[index], 0)) return false;
+    if (!match_component(components_[index], values[index])) return false;
   }
   return true;
 }

@@ -38,8 +38,7 @@ class UrlPattern {
   using Components = std::array<Component, kComponentCount>;
 
   static Component compile_component(std::string_view source, bool fold_case, char delimiter);
-  static bool match_component(const Component& component, size_t part, std::string_view text,
-                              size_t position);
+  static bool match_component(const Component& component, std::string_view text);
 
   UrlPattern(std::string source, Components components, bool evaluable)
       : source_(std::move(source)), components_(std::move(components)), evaluable_(evaluable) {}

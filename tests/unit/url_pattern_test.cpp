@@ -85,6 +85,30 @@ INSTANTIATE_TEST_SUITE_P(
         UrlPatternCase{"https://user@example.com/*", "https://user@example.com/", false},
         UrlPatternCase{"https://example.com/a?b?c", "https://example.com/a?b?c", false}));
 
+// A page chooses its address, and so the length of the text each component is matched against.
+TEST(UrlPattern, ManyWildcardsAndGroupsOverALongPathStillDecide) {
+  const std::string run(4000, 'a');
+  std::string pairs;
+  for (int i = 0; i < 2000; ++i) pairs += "a-";
+  const struct {
+    const char* pattern;
+    std::string path;
+    bool matches;
+  } cases[] = {
+      {"https://h/*a*a*a*a*a*a*a*a*b", run, false},
+      {"https://h/*a*a*a*a*a*a*a*a*b", run + "b", true},
+      {"https://h/:a-:b-:c-:d-:e-:f!", pairs + "/", false},
+      {"https://h/:a-:b-:c-:d-:e-:f!", pairs + "a!", true},
+  };
+  for (const auto& c : cases) {
+    Result<UrlPattern> pattern = UrlPattern::parse(c.pattern);
+    ASSERT_TRUE(pattern.ok()) << c.pattern;
+    auto url = boost::urls::parse_uri("https://h/" + c.path);
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(pattern.value().matches(*url), c.matches) << c.pattern;
+  }
+}
+
 TEST(UrlPattern, KeepsItsSourceText) {
   Result<UrlPattern> pattern = UrlPattern::parse("https://*.example.com/*");
   ASSERT_TRUE(pattern.ok());

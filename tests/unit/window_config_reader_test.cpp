@@ -316,6 +316,8 @@ TEST(WindowConfigReader, MalformedJsonIsReported) {
   EXPECT_THAT(read_error("{"), StartsWith("invalid JSON: "));
   EXPECT_THAT(read_error(R"({"width": 1,})"), StartsWith("invalid JSON: "));
   EXPECT_THAT(read_error(""), StartsWith("invalid JSON: "));
+  EXPECT_THAT(read_error(R"({"width": 1e500})"), StartsWith("invalid JSON: "));
+  EXPECT_THAT(read_error(R"({"x": -1e400})"), StartsWith("invalid JSON: "));
 }
 
 TEST(WindowConfigReader, WindowAddressFailureIsReportedUnderUrl) {

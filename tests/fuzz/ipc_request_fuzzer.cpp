@@ -1,0 +1,34 @@
+// A page's POST to the ipc protocol, as the protocol reads, validates and answers it. Commands
+// answer with the arguments they were given, so that every parsed body is also written back.
+
+#include <optional>
+
+#include "bridge/ipc_protocol.h"
+#include "bridge_test_support.h"
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+
+namespace {
+
+using namespace quarvex;
+
+void echo_arguments(bridge::InvokeRequest request) {
+  if (const auto* json = std::get_if<nlohmann::json>(&request.body)) {
+    request.reply(bridge::InvokeFailure{*json});
+  } else {
+    request.reply(bridge::InvokeRawSuccess{std::get<std::vector<uint8_t>>(request.body)});
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  bridge::testing::FakePage page;
+  const bridge::IpcProtocol protocol(page.webview, page.main_thread.poster(), echo_arguments);
+  std::optional<bridge::HttpResponse> response;
+  protocol.handle(fuzz::http_request("POST", fuzz::as_text(data, size)),
+                  [&](bridge::HttpResponse r) { response = std::move(r); });
+  page.main_thread.run_pending();
+  fuzz::require(response.has_value(), "every POST is answered");
+  return 0;
+}

@@ -1,0 +1,40 @@
+// A command of the `path` namespace: its name on the first line, its JSON arguments after it,
+// answered in the syntax of each desktop.
+
+#include "bridge/commands/path_plugin.h"
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+#include "platform/headless/headless_platform.h"
+
+namespace {
+
+using namespace quarvex;
+
+// Whether the plugin answered the call exactly once.
+bool answers_once(bridge::PagePlatform syntax, const std::string& command,
+                  const nlohmann::json& arguments) {
+  platform::HeadlessPlatform desktop;
+  bridge::PathPlugin plugin(syntax, desktop, "com.quarvex.fuzz", "/work");
+  int replies = 0;
+  bridge::InvokeRequest request{
+      .command = command,
+      .reply = [&](bridge::InvokeResponse) { ++replies; },
+      .body = arguments,
+  };
+  const bool handled = plugin.handle(request, {});
+  return !handled || replies == 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto [command, rest] = fuzz::split_line(fuzz::as_text(data, size));
+  const nlohmann::json arguments = nlohmann::json::parse(rest, nullptr, false);
+  if (arguments.is_discarded()) return 0;
+  for (bridge::PagePlatform syntax :
+       {bridge::PagePlatform::kLinux, bridge::PagePlatform::kWindows}) {
+    fuzz::require(answers_once(syntax, std::string(command), arguments),
+                  "a handled call is answered once");
+  }
+  return 0;
+}
