@@ -1,5 +1,9 @@
 #include "bridge/access_decision.h"
 
+#include <atomic>
+#include <exception>
+#include <memory>
+
 #include "bridge/commands/channel_plugin.h"
 #include "bridge/permission_manifests.h"
 
@@ -12,6 +16,15 @@ void refuse(InvokeRequest& request, std::string text) {
 
 bool is_plugin_command(std::string_view command) {
   return command.starts_with(kPluginCommandPrefix);
+}
+
+// A command may answer and then fail, or fail after handing its reply on: the page hears of
+// the first outcome only.
+void answer_once(InvokeRequest& request) {
+  request.reply = [reply = std::move(request.reply),
+                   answered = std::make_shared<std::atomic<bool>>(false)](InvokeResponse outcome) {
+    if (!answered->exchange(true)) reply(std::move(outcome));
+  };
 }
 
 }  // namespace
@@ -32,10 +45,17 @@ void AccessDecision::decide(InvokeRequest request) const {
     refuse(request, "Command " + request.command + " not allowed by ACL");
     return;
   }
-  if (is_plugin) {
-    dispatch_plugin_command(request, lookup.access);
-  } else {
-    dispatch_app_command(request);
+  answer_once(request);
+  // A command's own fault ends that call, not the shell; fatal errors are no exceptions and
+  // still reach the event loop.
+  try {
+    if (is_plugin) {
+      dispatch_plugin_command(request, lookup.access);
+    } else {
+      dispatch_app_command(request);
+    }
+  } catch (const std::exception& fault) {
+    refuse(request, std::string("command failed: ") + fault.what());
   }
 }
 

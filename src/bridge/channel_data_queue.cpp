@@ -21,4 +21,11 @@ util::Result<ChannelData> ChannelDataQueue::take(uint32_t data_id, std::string_v
   return std::move(node.mapped().data);
 }
 
+void ChannelDataQueue::drop(std::string_view webview_label) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(entries_, [webview_label](const auto& entry) {
+    return entry.second.webview_label == webview_label;
+  });
+}
+
 }  // namespace quarvex::bridge

@@ -26,6 +26,10 @@ class ChannelDataQueue {
   // could otherwise read a body by guessing ids, and gets "data not found" like a stale id.
   util::Result<ChannelData> take(uint32_t data_id, std::string_view webview_label);
 
+  // Drops every body waiting for the web view: its document is gone, and the next one must not
+  // read what was meant for its predecessor.
+  void drop(std::string_view webview_label);
+
  private:
   struct Entry {
     std::string webview_label;

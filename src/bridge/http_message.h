@@ -27,10 +27,10 @@ struct HttpResponse {
   std::vector<uint8_t> body{};
 };
 
-// Header values that the bridge reads must be visible ASCII, spaces and tabs included.
+// Header values that the bridge reads must be visible ASCII (no space) or tabs.
 inline bool is_header_string(std::string_view value) {
   for (char c : value) {
-    if (c != '\t' && (c < 0x20 || c > 0x7e)) return false;
+    if (c != '\t' && (c < 0x21 || c > 0x7e)) return false;
   }
   return true;
 }

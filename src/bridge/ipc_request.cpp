@@ -6,6 +6,7 @@
 
 #include "bridge/decimal_id.h"
 #include "bridge/media_type.h"
+#include "util/json_text.h"
 #include "util/percent_decode.h"
 
 namespace quarvex::bridge {
@@ -58,11 +59,10 @@ util::Result<InvokeBody> body(std::string_view type, std::vector<uint8_t> bytes)
     return util::Error{"content type " + std::string(type) + " is not implemented"};
   }
   if (bytes.empty()) return InvokeBody(nlohmann::json::object());
-  try {
-    return InvokeBody(nlohmann::json::parse(bytes.begin(), bytes.end()));
-  } catch (const nlohmann::json::parse_error& error) {
-    return util::Error{error.what()};
-  }
+  util::Result<nlohmann::json> parsed =
+      util::parse_json(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!parsed) return parsed.error();
+  return InvokeBody(std::move(parsed).value());
 }
 
 }  // namespace

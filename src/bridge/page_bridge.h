@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct WebViewBridge {
   std::string ipc_global_script;
   IpcProtocol ipc;
   PostMessageHandler post_message;
+  // The layer calls it when the web view's document goes away: a navigation commits, or the web
+  // view closes.
+  std::function<void()> document_gone;
 };
 
 // The bridge's process-wide parts, handed to every web view the shell creates.
@@ -46,6 +50,7 @@ class PageBridge {
         .ipc = IpcProtocol(webview, post_, decide_),
         .post_message =
             PostMessageHandler(WebViewEvaluator(webview, post_), channel_data_, decide_),
+        .document_gone = [&queue = channel_data_, label = webview->label()] { queue.drop(label); },
     };
   }
 

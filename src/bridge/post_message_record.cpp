@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "util/json_text.h"
+
 namespace quarvex::bridge {
 namespace {
 
@@ -62,13 +64,8 @@ util::Status read_options(const json& record, PostMessageRecord& into) {
 }
 
 util::Result<json> parse_object(std::string_view text) {
-  json parsed;
-  try {
-    parsed = json::parse(text);
-  } catch (const json::parse_error& error) {
-    return util::Error{error.what()};
-  }
-  if (!parsed.is_object()) return util::Error{"expected a JSON object"};
+  util::Result<json> parsed = util::parse_json(text);
+  if (parsed && !parsed.value().is_object()) return util::Error{"expected a JSON object"};
   return parsed;
 }
 

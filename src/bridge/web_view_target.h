@@ -6,6 +6,8 @@
 
 namespace quarvex::bridge {
 
+using ScriptCompletion = std::function<void(bool evaluated)>;
+
 // A web view as the bridge needs it; the desktop layers implement it. The bridge holds it through
 // shared_ptr, so a late reply can still ask whether the web view is gone.
 class WebViewTarget {
@@ -18,8 +20,9 @@ class WebViewTarget {
 
   // Main thread only. False once the web view is destroyed or its page process has died.
   virtual bool is_alive() const = 0;
-  // Main thread only. Runs `script` in the current document; outcome and errors are ignored.
-  virtual void evaluate_script(const std::string& script) = 0;
+  // Main thread only. Runs `script` in the current document; `on_done`, when given, hears on the
+  // main thread whether it ran to its end (false when it threw or the web view is gone).
+  virtual void evaluate_script(const std::string& script, ScriptCompletion on_done) = 0;
 };
 
 // Runs a task on the main thread; callable from any thread.
@@ -34,7 +37,7 @@ class WebViewEvaluator {
 
   void evaluate(std::string script) const {
     post_([webview = webview_, script = std::move(script)] {
-      if (webview->is_alive()) webview->evaluate_script(script);
+      if (webview->is_alive()) webview->evaluate_script(script, {});
     });
   }
 

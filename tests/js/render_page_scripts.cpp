@@ -32,7 +32,10 @@ class RecordingWebView : public WebViewTarget {
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return label_; }
   bool is_alive() const override { return true; }
-  void evaluate_script(const std::string& script) override { scripts.push_back(script); }
+  void evaluate_script(const std::string& script, ScriptCompletion on_done) override {
+    scripts.push_back(script);
+    if (on_done) on_done(true);
+  }
 
   std::vector<std::string> scripts;
 

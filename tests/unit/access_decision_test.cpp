@@ -319,6 +319,27 @@ TEST(AccessDecision, PluginReceivesTheCommandNameAndThePermittingEntries) {
                  failure("missing channel id header"));
 }
 
+// Throws what a library throws on a value it cannot handle, before or after answering.
+class FaultyPlugin : public runtime::Plugin {
+ public:
+  bool handle(InvokeRequest& request, const AccessResult&) override {
+    if (request.command == "after_reply") request.reply(InvokeSuccess{"1"});
+    throw std::out_of_range("value out of range");
+  }
+};
+
+TEST(AccessDecision, ACommandsExceptionBecomesItsOneFailureReply) {
+  CommandTable allowed;
+  allowed["plugin:faulty|before_reply"].push_back(entry(LocalContext{}, {"main"}));
+  allowed["plugin:faulty|after_reply"].push_back(entry(LocalContext{}, {"main"}));
+  DecisionHarness harness(set_with(std::move(allowed)));
+  ASSERT_TRUE(harness.plugins().add("faulty", std::make_unique<FaultyPlugin>()).ok());
+
+  expect_outcome(harness.decide("plugin:faulty|before_reply", kLocal),
+                 failure("command failed: value out of range"));
+  expect_outcome(harness.decide("plugin:faulty|after_reply", kLocal), success("1"));
+}
+
 TEST(AccessDecision, ApplicationManifestFlagPutsApplicationCommandsUnderTheCheck) {
   const AppCommandHandler greeter = [](InvokeRequest& request) {
     if (request.command != "greet") return false;

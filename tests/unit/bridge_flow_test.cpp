@@ -113,6 +113,21 @@ TEST_F(BridgeFlow, KeepsAChannelBodyFromOtherWebViews) {
             std::vector<std::string>{"window.__SHELL_INTERNALS__.runCallback(1, [1])"});
 }
 
+TEST_F(BridgeFlow, DropsTheChannelBodiesOfADocumentThatWentAway) {
+  const WebViewBridge page = attach(editor);
+  auto other = std::make_shared<FakeWebView>("other", "main");
+  const WebViewBridge other_page = attach(other);
+  const uint32_t stale = channel_data().push("main", InvokeRawSuccess{{1}});
+  const uint32_t kept = channel_data().push("other", InvokeRawSuccess{{2}});
+
+  page.document_gone();
+  std::optional<HttpResponse> fetched = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch",
+                                             {{"Shell-Channel-Id", std::to_string(stale)}});
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(text_of(*fetched), "\"data not found\"");
+  EXPECT_TRUE(channel_data().take(kept, "other"));
+}
+
 TEST_F(BridgeFlow, GivesEachWebViewItsOwnLabelsInTheScripts) {
   const WebViewBridge page = attach(std::make_shared<FakeWebView>("panel", "tools"));
   EXPECT_NE(page.initialization_scripts[2].find("currentWebview: { label: \"panel\" }"),

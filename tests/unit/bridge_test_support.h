@@ -19,9 +19,14 @@ class FakeWebView : public WebViewTarget {
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return window_label_; }
   bool is_alive() const override { return alive; }
-  void evaluate_script(const std::string& script) override { scripts.push_back(script); }
+  void evaluate_script(const std::string& script, ScriptCompletion on_done) override {
+    scripts.push_back(script);
+    if (on_done) on_done(!scripts_throw);
+  }
 
   bool alive = true;
+  // Every script evaluated from now on reports that it threw.
+  bool scripts_throw = false;
   std::vector<std::string> scripts;
 
  private:

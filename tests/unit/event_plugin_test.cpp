@@ -94,6 +94,15 @@ TEST_F(EventPluginTest, ListenInAGoneWebViewFailsAndRecordsNothing) {
   EXPECT_TRUE(take_scripts(*main_).empty());
 }
 
+TEST_F(EventPluginTest, ListenWhosePageScriptThrowsFailsAndRecordsNothing) {
+  main_->scripts_throw = true;
+  EXPECT_FALSE(call("listen", {{"event", "saved"}, {"target", kAnyTarget}, {"handler", 1}}));
+  main_->scripts_throw = false;
+  take_scripts(*main_);
+  ASSERT_TRUE(call("emit", {{"event", "saved"}}));
+  EXPECT_TRUE(take_scripts(*main_).empty());
+}
+
 TEST_F(EventPluginTest, RejectsMalformedArgumentsNamingThem) {
   const std::string kNameRule =
       "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";

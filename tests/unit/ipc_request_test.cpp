@@ -65,6 +65,10 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
        {{"Shell-Invoke-Key", not_a_header_string}},
        "{}",
        "Shell-Invoke-Key header value must be a string"},
+      {"invoke key with a space",
+       {{"Shell-Invoke-Key", "abcdefghij 123456789"}},
+       "{}",
+       "Shell-Invoke-Key header value must be a string"},
       {"Origin missing", {{"Origin", std::nullopt}}, "{}", "missing Origin header"},
       {"Origin not a header string",
        {{"Origin", not_a_header_string}},
@@ -79,6 +83,10 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
        {{"Shell-Callback", not_a_header_string}},
        "{}",
        "Shell-Callback header value must be a string"},
+      {"callback with a space",
+       {{"Shell-Callback", "1 "}},
+       "{}",
+       "Shell-Callback header value must be a string"},
       {"callback before a bad body",
        {{"Shell-Callback", "x"}},
        "{not json",
@@ -89,9 +97,9 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
        "{}",
        "Shell-Error header value must be a string"},
       {"media type with a parameter",
-       {{"Content-Type", "application/json; charset=utf-8"}},
+       {{"Content-Type", "application/json;charset=utf-8"}},
        "{}",
-       "content type application/json; charset=utf-8 is not implemented"},
+       "content type application/json;charset=utf-8 is not implemented"},
       {"other media type",
        {{"Content-Type", "text/plain"}},
        "{}",
@@ -104,7 +112,7 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
 
 TEST(IpcRequest, RefusesCallbackIdsThatAreNotUnsigned32BitDecimals) {
   for (const char* header : {"Shell-Callback", "Shell-Error"}) {
-    for (const char* value : {"-1", "4294967296", "", "+", "1 ", "0x1", "1e3"}) {
+    for (const char* value : {"-1", "4294967296", "", "+", "0x1", "1e3"}) {
       EXPECT_EQ(failure_of(post({{header, value}})),
                 std::string(header) + " header value must be a numeric string")
           << header << ": " << value;
@@ -112,9 +120,19 @@ TEST(IpcRequest, RefusesCallbackIdsThatAreNotUnsigned32BitDecimals) {
   }
 }
 
-TEST(IpcRequest, ReportsTheJsonParsersMessage) {
-  const std::string message = failure_of(post({}, "{\"a\":"));
-  EXPECT_NE(message.find("parse error"), std::string::npos) << message;
+// Every way a body can fail to be JSON ends in the parser's message, never in an exception.
+TEST(IpcRequest, ReportsTheJsonParsersMessageForEveryBadBody) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{\"a\":", "parse error"},
+      {"1e500", "number overflow"},
+      {"[\"\xff\"]", "ill-formed UTF-8"},
+      {"[\"\\ud800\"]", "surrogate"},
+      {std::string(200000, '[') + std::string(200000, ']'), "nesting deeper than 128"},
+  };
+  for (const auto& [body, expected] : cases) {
+    const std::string message = failure_of(post({}, body));
+    EXPECT_NE(message.find(expected), std::string::npos) << message;
+  }
 }
 
 TEST(IpcRequest, ReadsCallbackIdsAsUnsigned32BitDecimals) {
@@ -141,6 +159,8 @@ TEST(IpcRequest, ReadsTheBodyByItsContentType) {
       {"no content type keeps JSON text raw", std::nullopt, "{\"a\":1}",
        Bytes{'{', '"', 'a', '"', ':', '1', '}'}},
       {"unreadable content type counts as raw", "application/json\x01", "[1]",
+       Bytes{'[', '1', ']'}},
+      {"a space makes the content type unreadable", "application/json; charset=utf-8", "[1]",
        Bytes{'[', '1', ']'}},
       {"octet-stream", "application/octet-stream", std::string("\0\xff", 2), Bytes{0, 0xff}},
       {"empty JSON is an empty object", "application/json", "", nlohmann::json::object()},

@@ -72,6 +72,11 @@ TEST_F(PostMessageTest, WritesARecordThatDoesNotParseToTheConsole) {
        "JSON error: invalid type for field `callback`"},
       {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k","options":{"headers":{"a":1}}})",
        "JSON error: invalid type for field `headers`"},
+      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k","payload":1e999})",
+       "JSON error: [json.exception.out_of_range.406] number overflow"},
+      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k","payload":)" +
+           std::string(1000000, '['),
+       "JSON error: JSON nesting deeper than 128 levels"},
   };
   for (const auto& [message, start] : cases) {
     page.webview->scripts.clear();

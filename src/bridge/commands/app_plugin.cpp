@@ -1,5 +1,7 @@
 #include "bridge/commands/app_plugin.h"
 
+#include "util/json_text.h"
+
 namespace quarvex::bridge {
 namespace {
 
@@ -13,10 +15,10 @@ nlohmann::json image_json(const app::Image& image) {
 
 AppPlugin::AppPlugin(AppInfo info) : info_(std::move(info)) {
   fixed_answers_ = {
-      {"name", nlohmann::json(info_.name).dump()},
-      {"version", nlohmann::json(info_.version).dump()},
-      {"identifier", nlohmann::json(info_.identifier).dump()},
-      {"shell_version", nlohmann::json(kShellVersion).dump()},
+      {"name", util::to_json_text(info_.name)},
+      {"version", util::to_json_text(info_.version)},
+      {"identifier", util::to_json_text(info_.identifier)},
+      {"shell_version", util::to_json_text(kShellVersion)},
   };
 }
 
@@ -33,9 +35,10 @@ std::optional<std::string> AppPlugin::answer_to(std::string_view command) const 
   }
   if (command == "bundle_type") {
     const std::optional<app::InstallType> type = info_.install_type();
-    return type ? nlohmann::json(app::install_type_name(*type)).dump() : "null";
+    return type ? util::to_json_text(app::install_type_name(*type)) : "null";
   }
-  if (command == "default_window_icon") return image_json(info_.default_window_icon).dump();
+  if (command == "default_window_icon")
+    return util::to_json_text(image_json(info_.default_window_icon));
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "bridge/events/event_name.h"
+#include "util/json_text.h"
 
 namespace quarvex::bridge {
 
@@ -34,7 +35,8 @@ util::Result<uint32_t> EventPluginArguments::id(std::string_view key) const {
   const bool fits = value->is_number_integer() && value->get<int64_t>() >= 0 &&
                     value->get<uint64_t>() <= std::numeric_limits<uint32_t>::max();
   if (!fits) {
-    return arguments_.invalid(key, "expected an unsigned 32-bit integer, got " + value->dump());
+    return arguments_.invalid(
+        key, "expected an unsigned 32-bit integer, got " + util::to_json_text(*value));
   }
   return value->get<uint32_t>();
 }

@@ -1,12 +1,14 @@
 #include "bridge/commands/window_plugin_support.h"
 
+#include "util/json_text.h"
+
 namespace quarvex::bridge {
 
 bool AnsweringPlugin::handle(InvokeRequest& request, const AccessResult&) {
   const std::optional<CommandOutcome> answer = outcome(request);
   if (!answer) return false;
   if (*answer) {
-    request.reply(InvokeSuccess{answer->value().dump()});
+    request.reply(InvokeSuccess{util::to_json_text(answer->value())});
   } else {
     request.reply(InvokeFailure{nlohmann::json(answer->error().message)});
   }

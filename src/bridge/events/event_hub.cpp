@@ -22,9 +22,15 @@ void EventHub::listen(PageListen request, ListenDone done) {
       done(util::Error{"cannot listen: web view " + request.webview_label + " is gone"});
       return;
     }
-    target->evaluate_script(script);
-    listeners_.add(request.webview_label, request.event, id, std::move(request.target));
-    done(id);
+    target->evaluate_script(script, [this, id, request = std::move(request),
+                                     done = std::move(done)](bool evaluated) mutable {
+      if (!evaluated) {
+        done(util::Error{"cannot listen: the page did not register the listener"});
+        return;
+      }
+      listeners_.add(request.webview_label, request.event, id, std::move(request.target));
+      done(id);
+    });
   });
 }
 
@@ -65,7 +71,7 @@ void EventHub::deliver(const WebViewDelivery& delivery, std::string_view event,
   if (!webview) return;
   std::string script = delivery_script(event, payload_json, delivery.ids);
   if (timing == Timing::kPosted) return webview->evaluate(std::move(script));
-  if (webview->webview()->is_alive()) webview->webview()->evaluate_script(script);
+  if (webview->webview()->is_alive()) webview->webview()->evaluate_script(script, {});
 }
 
 }  // namespace quarvex::bridge::events

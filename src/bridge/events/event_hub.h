@@ -36,8 +36,8 @@ class EventHub {
   uint32_t next_event_id() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
 
   // Registers the listener in the calling document first and records it in the shell only
-  // once that has happened; `done` runs on the web view's thread, or at once when the web view
-  // is unknown.
+  // once the page reports that its script ran; `done` runs on the web view's thread, or at once
+  // when the web view is unknown.
   void listen(PageListen request, ListenDone done);
   // Page code clears its own side; an unknown id changes nothing.
   void unlisten(std::string_view event, uint32_t id) { listeners_.remove(event, id); }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "util/json_text.h"
+
 namespace quarvex::bridge::events {
 namespace {
 
@@ -31,7 +33,7 @@ util::Result<EventTargetKind> kind_from_json(const nlohmann::json& target) {
       if (kind->get_ref<const std::string&>() == name) return known;
     }
   }
-  return util::Error{"unknown target kind " + kind->dump() +
+  return util::Error{"unknown target kind " + util::to_json_text(*kind) +
                      ", expected one of Any, AnyLabel, App, Window, Webview, WebviewWindow"};
 }
 

@@ -8,7 +8,7 @@ struct GtkBridgeTarget::PendingScript {
   GtkPlatform* platform;
   std::weak_ptr<GtkBridgeTarget> target;
   uint64_t page_process;
-  ScriptOutcome on_done;
+  bridge::ScriptCompletion on_done;
 };
 
 GtkBridgeTarget::GtkBridgeTarget(GtkPlatform& platform, WebKitWebView* view, std::string label)
@@ -26,7 +26,7 @@ void GtkBridgeTarget::forget_view() {
   view_ = nullptr;
 }
 
-void GtkBridgeTarget::evaluate(const std::string& script, ScriptOutcome on_done) {
+void GtkBridgeTarget::evaluate_script(const std::string& script, bridge::ScriptCompletion on_done) {
   if (!is_alive()) {
     if (on_done) on_done(false);
     return;

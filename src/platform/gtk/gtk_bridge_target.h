@@ -3,7 +3,6 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +17,6 @@ namespace quarvex::platform {
 class GtkBridgeTarget : public bridge::WebViewTarget,
                         public std::enable_shared_from_this<GtkBridgeTarget> {
  public:
-  // Whether a script ran in the page without an exception.
-  using ScriptOutcome = std::function<void(bool evaluated)>;
-
   GtkBridgeTarget(GtkPlatform& platform, WebKitWebView* view, std::string label);
   ~GtkBridgeTarget() override;
 
@@ -30,10 +26,7 @@ class GtkBridgeTarget : public bridge::WebViewTarget,
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return label_; }
   bool is_alive() const override { return view_ != nullptr && page_process_running_; }
-  void evaluate_script(const std::string& script) override { evaluate(script, {}); }
-
-  // Runs `script` in the current document; `on_done`, if any, learns the outcome on this thread.
-  void evaluate(const std::string& script, ScriptOutcome on_done);
+  void evaluate_script(const std::string& script, bridge::ScriptCompletion on_done) override;
   // Lets go of the view for good.
   void forget_view();
 

@@ -25,6 +25,8 @@ struct WebViewRecord {
   std::vector<std::string> page_scripts;
   // Scripts the bridge ran in the page, in order.
   std::vector<std::string> evaluated_scripts;
+  // Every script evaluated from now on reports that it threw.
+  bool scripts_throw = false;
 };
 
 // What the core asked of one window of the in-memory desktop. `calls` names every call on the

@@ -13,8 +13,10 @@ class HeadlessBridgeTarget : public bridge::WebViewTarget {
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return label_; }
   bool is_alive() const override { return record_ != nullptr; }
-  void evaluate_script(const std::string& script) override {
+  void evaluate_script(const std::string& script, bridge::ScriptCompletion on_done) override {
+    const bool evaluated = record_ != nullptr && !record_->scripts_throw;
     if (record_ != nullptr) record_->evaluated_scripts.push_back(script);
+    if (on_done) on_done(evaluated);
   }
   void forget_webview() { record_ = nullptr; }
 
@@ -37,6 +39,7 @@ HeadlessWebView::HeadlessWebView(HeadlessWindow& window, WebViewObserver& observ
 
 HeadlessWebView::~HeadlessWebView() {
   if (bridge_target_) bridge_target_->forget_webview();
+  if (bridge_) bridge_->document_gone();
   log("closed");
   record().open = false;
   window_.webview_ = nullptr;
@@ -139,6 +142,11 @@ void HeadlessWebView::fetch_ipc(bridge::HttpRequest request, bridge::HttpRespond
 
 void HeadlessWebView::post_message(std::string_view message, std::string_view document_address) {
   if (bridge_) bridge_->post_message.handle(message, document_address);
+}
+
+void HeadlessWebView::replace_document() {
+  log("document replaced");
+  if (bridge_) bridge_->document_gone();
 }
 
 }  // namespace quarvex::platform

@@ -51,6 +51,8 @@ class HeadlessWebView : public NativeWebView {
   // are lost on a web view without a bridge.
   void fetch_ipc(bridge::HttpRequest request, bridge::HttpResponder respond);
   void post_message(std::string_view message, std::string_view document_address);
+  // A navigation committed: another document replaces the page's.
+  void replace_document();
 
  private:
   WebViewRecord& record();
