@@ -29,8 +29,8 @@ class GtkPageBridge {
   void register_ipc_scheme();
   void register_message_handler();
   static void on_ipc_request(WebKitURISchemeRequest* request, gpointer endpoint);
-  static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* message,
-                                gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* envelope,
+                                    WebKitScriptMessageReply* reply, gpointer self);
 
   GtkPlatform& platform_;
   WebKitWebView* view_;
