@@ -7,8 +7,8 @@ import tempfile
 
 
 class Program:
-    def __init__(self, path, data_home):
-        self._path = path
+    def __init__(self, path, data_home, arguments=()):
+        self._command = [path, *arguments]
         self._data_home = data_home
         self._stderr = tempfile.TemporaryFile()
         self.process = None
@@ -17,7 +17,7 @@ class Program:
         env = dict(os.environ, XDG_DATA_HOME=self._data_home,
                    XDG_CACHE_HOME=os.path.join(self._data_home, "cache"))
         # A session of its own, so that the engine's helper processes go with it.
-        self.process = subprocess.Popen([self._path], env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen(self._command, env=env, stdout=subprocess.DEVNULL,
                                         stderr=self._stderr, start_new_session=True)
         return self
 
