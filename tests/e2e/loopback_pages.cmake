@@ -7,11 +7,14 @@ function(quarvex_add_remote_page_program name)
 endfunction()
 
 # Copies the files of `page_dir` into `assets_dir`, with report_address.js added, which gives the
-# page its server's address. The folder is copied when configuring, so an edited page re-runs the
-# configuration and is embedded again; files named after `page_dir` are kept too.
+# page its server's address, and page_tools.js, which the test pages share. The folder
+# is copied when configuring, so an edited page re-runs the configuration and is embedded again;
+# files named after `page_dir` are kept too.
 function(quarvex_copy_local_page assets_dir page_dir)
   file(GLOB page_files CONFIGURE_DEPENDS ${page_dir}/*)
-  set(kept report_address.js ${ARGN})
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/page_tools.js
+                 ${assets_dir}/page_tools.js COPYONLY)
+  set(kept report_address.js page_tools.js ${ARGN})
   foreach(file IN LISTS page_files)
     get_filename_component(file_name ${file} NAME)
     configure_file(${file} ${assets_dir}/${file_name} COPYONLY)

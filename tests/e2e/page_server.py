@@ -8,6 +8,8 @@ import threading
 import time
 
 _PAGE_DIR = pathlib.Path(__file__).parent / "page"
+# Shared by every test page.
+_PAGE_TOOLS = pathlib.Path(__file__).parent / "page_tools.js"
 # Blocks fetches to the shell's custom scheme, so the bridge must use the message channel.
 _CSP_PAGE_POLICY = "default-src 'self'"
 _MEDIA_TYPES = {".html": "text/html", ".js": "text/javascript", ".txt": "text/plain"}
@@ -60,7 +62,7 @@ class PageServer:
             def do_GET(self):
                 server.requested_paths.append(self.path)
                 name = server.index if self.path in ("/", "/csp") else self.path.lstrip("/")
-                page_file = server.page_dir / name
+                page_file = _PAGE_TOOLS if name == _PAGE_TOOLS.name else server.page_dir / name
                 if "/" in name or not page_file.is_file():
                     self.send_error(404)
                     return

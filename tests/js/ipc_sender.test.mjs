@@ -44,11 +44,8 @@ describe('ipc sender script', () => {
     for (const { detail, message } of cases) {
       const world = bridgeWorld();
       world.dispatch({ type: 'ipc', detail });
-      assert.deepEqual(
-        plain(world.posts),
-        [{ address: DOCUMENT_ADDRESS, message, awaited: false }],
-        String(detail),
-      );
+      const expected = [{ address: DOCUMENT_ADDRESS, message, awaited: false }];
+      assert.deepEqual(plain(world.posts), expected, String(detail));
     }
   });
 });

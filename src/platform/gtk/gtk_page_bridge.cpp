@@ -128,6 +128,7 @@ GtkPageBridge::GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const s
       target_(std::make_shared<GtkBridgeTarget>(platform, view, label)),
       bridge_(std::make_shared<bridge::WebViewBridge>(attach(target_))),
       crash_reload_(view) {
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   install_scripts();
   register_ipc_scheme();
   register_message_handler();
@@ -135,8 +136,10 @@ GtkPageBridge::GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const s
 
 GtkPageBridge::~GtkPageBridge() {
   target_->forget_view();
+  g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
   g_object_unref(view_);
+  platform_.guard(bridge_->document_gone);
 }
 
 void GtkPageBridge::install_scripts() {
@@ -179,6 +182,11 @@ void GtkPageBridge::on_ipc_request(WebKitURISchemeRequest* request, gpointer dat
   }
   endpoint->platform->guard(
       [&] { bridge->ipc.handle(to_http_request(request), responder_for(request)); });
+}
+
+void GtkPageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* page = static_cast<GtkPageBridge*>(self);
+  if (event == WEBKIT_LOAD_COMMITTED) page->platform_.guard(page->bridge_->document_gone);
 }
 
 // The engine names no sender; the bridge's script world put the sending document's address

@@ -14,7 +14,7 @@ namespace quarvex::platform {
 // The page bridge inside one WebKit web view: the document-start scripts, the `ipc` scheme of
 // the view's web context and the "ipc" script message handler of the bridge's own script world.
 // Installed before the view's first navigation; it keeps the view's object alive, not the view,
-// and brings the page back after its process crashed.
+// tells the bridge when the document goes, and brings the page back after its process crashed.
 class GtkPageBridge {
  public:
   GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const std::string& label,
@@ -28,6 +28,8 @@ class GtkPageBridge {
   void install_scripts();
   void register_ipc_scheme();
   void register_message_handler();
+  // A committed load replaces the document.
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_ipc_request(WebKitURISchemeRequest* request, gpointer endpoint);
   static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* envelope,
                                     WebKitScriptMessageReply* reply, gpointer self);

@@ -1,19 +1,5 @@
-// Calls the commands a local page is granted, and posts what it saw to the test server. The
-// server's address comes from report_address.js, written when the program is configured.
-const internals = window.__SHELL_INTERNALS__;
+// Calls the commands a local page is granted, and posts what it saw to the test server.
 const largeResultLength = 1024 * 1024;
-
-async function outcome(promise) {
-  try {
-    return { ok: await promise };
-  } catch (error) {
-    return { error: String(error) };
-  }
-}
-
-function report(findings) {
-  return fetch(window.reportAddress, { method: 'POST', body: JSON.stringify(findings) });
-}
 
 async function listenToWindow(event, onEvent) {
   const handler = internals.transformCallback((record) => onEvent(record.payload));

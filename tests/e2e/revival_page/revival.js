@@ -1,25 +1,12 @@
 // Reports what the bridge answers in this document: an awaited call, a call with a binary argument
 // over the ipc protocol, then, once the protocol fails as a content policy would make it, that call
 // over the message channel, and an event.
-// Come back after its first load, it also holds the window's close requests, reporting each one, and lets
-// go after the third.
-const internals = window.__SHELL_INTERNALS__;
+// Come back after its first load, it also holds the window's close requests, reporting each one,
+// and lets go after the third.
 const documentId = crypto.randomUUID();
 // Kept by the engine's storage, which outlives a page process.
 const load = Number(localStorage.getItem('loads')) + 1;
 localStorage.setItem('loads', String(load));
-
-async function outcome(promise) {
-  try {
-    return { ok: await promise };
-  } catch (error) {
-    return { error: String(error) };
-  }
-}
-
-function report(findings) {
-  return fetch(window.reportAddress, { method: 'POST', body: JSON.stringify(findings) });
-}
 
 // Counts the ipc requests that it makes fail.
 function failIpcFetches() {
@@ -51,7 +38,8 @@ async function holdCloseRequests() {
   const handler = internals.transformCallback(async () => {
     seen += 1;
     if (seen === heldCloseRequests) {
-      await internals.invoke('plugin:event|unlisten', { event: 'shell://close-requested', eventId });
+      const event = 'shell://close-requested';
+      await internals.invoke('plugin:event|unlisten', { event, eventId });
     }
     await report({ page: 'close-requested', seen });
   });

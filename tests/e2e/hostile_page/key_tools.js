@@ -1,18 +1,4 @@
 // What the hostile pages share: learning the invoke key as any page can, and calls of their own.
-const internals = window.__SHELL_INTERNALS__;
-
-async function outcome(promise) {
-  try {
-    return { ok: await promise };
-  } catch (error) {
-    return { error: String(error) };
-  }
-}
-
-async function report(findings) {
-  await fetch('/report', { method: 'POST', body: JSON.stringify(findings) });
-}
-
 // The send script hands each call, its record with the key included, to the bridge's script
 // world as an event of the window, which any script of the page can listen to.
 async function learnInvokeKey() {
