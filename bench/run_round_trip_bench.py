@@ -21,8 +21,6 @@ TURNS = 3
 DISPATCHED_TARGET = 0.8
 LARGE_RESULT_TARGET = 0.9
 ECHO_TARGET = 2.0
-# 1 MiB up and back before the awaited messages, as measured on this machine.
-EARLIER_ECHO_MBPS = 14.9
 
 
 def figures_of(command, page, page_dir, port):
@@ -68,7 +66,9 @@ def main(bare_program, remote_program, local_program, page_dir, port):
     bare_large = {name: medians(runs["bare"], "largeResults", name) for name in bare_calls}
     refused = medians(runs["remote"], "calls", "refused")
     dispatched = medians(runs["local"], "calls", "dispatched")
+    ipc_protocol_dispatched = medians(runs["local"], "calls", "ipcProtocolDispatched")
     echo = medians(runs["local"], "largeEchoes", "echo")
+    ipc_protocol_echo = medians(runs["local"], "largeEchoes", "ipcProtocolEcho")
     fastest_large = max(bare_large.values())
 
     print(f"medians of {TURNS} turns; load averages (1, 5, 15 min) before and after each turn:")
@@ -80,14 +80,19 @@ def main(bare_program, remote_program, local_program, page_dir, port):
         print(f"{label:<52}{bare_calls[name]:>10.0f}{bare_large[name]:>12.1f}")
     print(f"{'shell: refused plugin:window|title (remote page)':<52}{refused:>10.0f}")
     print(f"{'shell: dispatched plugin:app|version (local page)':<52}{dispatched:>10.0f}")
+    print(f"{'  the same over the ipc protocol (the earlier path)':<52}"
+          f"{ipc_protocol_dispatched:>10.0f}")
     print(f"{'shell: 1 MiB up and back, plugin:path|normalize':<52}{'':>10}{echo:>12.1f}")
+    print(f"{'  the same over the ipc protocol (the earlier path)':<52}{'':>10}"
+          f"{ipc_protocol_echo:>12.1f}")
     print("dispatched / engine reply:      " + verdict(dispatched / bare_calls["reply"],
                                                          DISPATCHED_TARGET))
     print(f"refused / engine reply:         {refused / bare_calls['reply']:.2f} x")
+    print("dispatched / over the ipc protocol, same page: "
+          f"{dispatched / ipc_protocol_dispatched:.2f} x")
     print("1 MiB echo / fastest 1 MiB result of the engine: " +
           verdict(echo / fastest_large, LARGE_RESULT_TARGET))
-    print(f"1 MiB echo / earlier {EARLIER_ECHO_MBPS} MB/s: " +
-          verdict(echo / EARLIER_ECHO_MBPS, ECHO_TARGET))
+    print("1 MiB echo / over the ipc protocol: " + verdict(echo / ipc_protocol_echo, ECHO_TARGET))
 
 
 if __name__ == "__main__":

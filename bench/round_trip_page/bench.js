@@ -17,15 +17,58 @@ function dispatchedInvoke() {
 
 // A path without dots or repeated slashes comes back as it went: 1 MiB up and 1 MiB back.
 async function largeEcho() {
-  const path = await internals.invoke('plugin:path|normalize', { path: largePath });
+  checkEcho(await internals.invoke('plugin:path|normalize', { path: largePath }));
+}
+
+// The invoke key, as the send script hands it to the bridge's script world with every call.
+async function invokeKey() {
+  let key = null;
+  const learn = (event) => (key = JSON.parse(event.detail).__SHELL_INVOKE_KEY__);
+  window.addEventListener('ipc:call', learn);
+  await dispatchedInvoke();
+  window.removeEventListener('ipc:call', learn);
+  return key;
+}
+
+// A call over the ipc protocol, the way every call went before the awaited messages: a POST whose
+// JSON reply is read and checked.
+function ipcProtocolCall(key, command, body, check) {
+  const headers = {
+    'Content-Type': 'application/json',
+    'Shell-Invoke-Key': key,
+    'Shell-Callback': '1',
+    'Shell-Error': '2',
+  };
+  const address = internals.convertFileSrc(command, 'ipc');
+  return async () => {
+    const response = await fetch(address, { method: 'POST', headers, body });
+    check(await response.json());
+  };
+}
+
+function checkEcho(path) {
   if (path.length !== largeLength) throw new Error('the echo came back short');
 }
 
 if (isLocal) {
-  reportFigures('local', async () => ({
-    calls: await ratesOf({ dispatched: dispatchedInvoke }),
-    largeEchoes: await megabytesPerSecondOf({ echo: largeEcho }),
-  }));
+  reportFigures('local', async () => {
+    const key = await invokeKey();
+    return {
+      calls: await ratesOf({
+        dispatched: dispatchedInvoke,
+        ipcProtocolDispatched: ipcProtocolCall(key, 'plugin:app|version', '{}', () => undefined),
+      }),
+      largeEchoes: await megabytesPerSecondOf({
+        echo: largeEcho,
+        ipcProtocolEcho: ipcProtocolCall(
+          key,
+          'plugin:path|normalize',
+          JSON.stringify({ path: largePath }),
+          checkEcho,
+        ),
+      }),
+    };
+  });
 } else {
   reportFigures('remote', async () => ({ calls: await ratesOf({ refused: refusedInvoke }) }));
 }

@@ -18,7 +18,11 @@ struct PendingAnswer {
 gboolean finish_answer(gpointer data) {
   std::unique_ptr<PendingAnswer> pending(static_cast<PendingAnswer*>(data));
   if (pending->text) {
-    GBytes* bytes = g_bytes_new(pending->text->data(), pending->text->size());
+    // The bytes lend the text to the engine instead of copying it.
+    auto* text = new std::string(std::move(*pending->text));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        text->data(), text->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); },
+        text);
     JSCValue* value = jsc_value_new_string_from_bytes(pending->context, bytes);
     webkit_script_message_reply_return_value(pending->reply, value);
     g_object_unref(value);
