@@ -12,10 +12,13 @@ std::string wrap_plugin(std::string_view script) {
   return fill_script_template(sources::kPluginWrapperJs, {{"PLUGIN_SCRIPT", script}});
 }
 
-std::string render_send(const InvokeKey& invoke_key) {
-  return fill_script_template(sources::kSendJs,
-                              {{"INVOKE_KEY", js_string_literal(invoke_key.text())},
-                               {"SERIALIZER", sources::kSerializerJs}});
+std::string render_send(const InvokeKey& invoke_key, PagePlatform platform) {
+  return fill_script_template(
+      sources::kSendJs, {{"INVOKE_KEY", js_string_literal(invoke_key.text())},
+                         {"SERIALIZER", sources::kSerializerJs},
+                         {"AWAITED_CALLS", platform == PagePlatform::kLinux ? "true" : "false"},
+                         {"AWAITED_CALL_EVENT", js_string_literal(kAwaitedCallEventName)},
+                         {"AWAITED_REPLY_EVENT", js_string_literal(kAwaitedReplyEventName)}});
 }
 
 std::vector<std::string> render_plugins(const PagePlatformForms& forms) {
@@ -39,9 +42,16 @@ std::string render_ipc_global(PagePlatform platform) {
 
 }  // namespace
 
+std::string render_message_sender_script() {
+  return fill_script_template(sources::kIpcSenderLinuxJs,
+                              {{"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)},
+                               {"AWAITED_CALL_EVENT", js_string_literal(kAwaitedCallEventName)},
+                               {"AWAITED_REPLY_EVENT", js_string_literal(kAwaitedReplyEventName)}});
+}
+
 PageScripts::PageScripts(const InvokeKey& invoke_key, PageScriptSettings settings)
     : settings_(settings),
-      send_(render_send(invoke_key)),
+      send_(render_send(invoke_key, settings.platform)),
       plugins_(render_plugins(forms_of(settings.platform))),
       ipc_global_(render_ipc_global(settings.platform)) {}
 

@@ -12,6 +12,15 @@ namespace quarvex::bridge {
 // Name of the engine's message handler behind the global `ipc` on engines that address handlers
 // by name.
 inline constexpr std::string_view kPostMessageHandlerName = "ipc";
+// Events of the window that carry an awaited call from the page to the bridge's script world, and
+// the engine's reply back, where the engine answers posted messages.
+inline constexpr std::string_view kAwaitedCallEventName = "ipc:call";
+inline constexpr std::string_view kAwaitedReplyEventName = "ipc:reply";
+
+// The script of the bridge's own script world on engines that address handlers by name: it posts
+// what the page hands over, with the page's address, and returns the engine's replies to awaited
+// calls as events.
+std::string render_message_sender_script();
 
 struct PageScriptSettings {
   PagePlatform platform = PagePlatform::kWindows;

@@ -3,13 +3,41 @@
 #include <boost/url/parse.hpp>
 
 #include "bridge/commands/channel_plugin.h"
-#include "bridge/post_message_record.h"
 #include "bridge/post_message_reply.h"
 #include "bridge/reply_scripts.h"
 
 namespace quarvex::bridge {
 
 void PostMessageHandler::handle(std::string_view message, std::string_view document_address) const {
+  dispatch(message, document_address, [this](const PostMessageRecord& record) -> ReplyChannel {
+    const PostMessageReplyTarget target{
+        .success_callback = record.callback,
+        .error_callback = record.error,
+        .custom_protocol_ipc_blocked = record.custom_protocol_ipc_blocked,
+        .is_channel_fetch = record.cmd == kChannelFetchCommand,
+    };
+    return [page = page_, &queue = queue_, target](InvokeResponse response) {
+      reply_by_script(page, queue, target, std::move(response));
+    };
+  });
+}
+
+void PostMessageHandler::handle_awaited(std::string_view message, std::string_view document_address,
+                                        AwaitedAnswer answer) const {
+  bool handed_on = false;
+  dispatch(message, document_address, [&](const PostMessageRecord& record) -> ReplyChannel {
+    handed_on = true;
+    return [answer = std::move(answer), success = record.callback,
+            error = record.error](InvokeResponse response) {
+      answer(awaited_reply_text(success, error, std::move(response)));
+    };
+  });
+  // A message that was not read still ends the page's wait.
+  if (!handed_on) answer(std::string());
+}
+
+void PostMessageHandler::dispatch(std::string_view message, std::string_view document_address,
+                                  const ReplyFor& reply_for) const {
   if (!page_.webview()->is_alive()) return;
   util::Result<PostMessageRecord> parsed = parse_post_message_record(message);
   if (!parsed) {
@@ -17,15 +45,7 @@ void PostMessageHandler::handle(std::string_view message, std::string_view docum
     return;
   }
   PostMessageRecord& record = parsed.value();
-  const PostMessageReplyTarget target{
-      .success_callback = record.callback,
-      .error_callback = record.error,
-      .custom_protocol_ipc_blocked = record.custom_protocol_ipc_blocked,
-      .is_channel_fetch = record.cmd == kChannelFetchCommand,
-  };
-  auto reply = [page = page_, &queue = queue_, target](InvokeResponse response) {
-    reply_by_script(page, queue, target, std::move(response));
-  };
+  ReplyChannel reply = reply_for(record);
   auto url = boost::urls::parse_absolute_uri(document_address);
   if (!url) {
     reply(InvokeFailure{"the document address is not a valid URL"});

@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "bridge/awaited_reply.h"
 #include "bridge/channel_data_queue.h"
 #include "bridge/ipc_protocol.h"
+#include "bridge/post_message_record.h"
 #include "bridge/web_view_target.h"
 
 namespace quarvex::bridge {
@@ -15,9 +17,18 @@ class PostMessageHandler {
       : page_(std::move(page)), queue_(queue), decide_(std::move(decide)) {}
 
   // Main thread. `document_address` is the address of the document that posted the message.
+  // The reply reaches the page as evaluated script.
   void handle(std::string_view message, std::string_view document_address) const;
+  // The reply is `answer`'s text (see awaited_reply_text), which the engine hands to the promise
+  // of the posted message; a message that cannot be read is answered with an empty text.
+  void handle_awaited(std::string_view message, std::string_view document_address,
+                      AwaitedAnswer answer) const;
 
  private:
+  using ReplyFor = std::function<ReplyChannel(const PostMessageRecord& record)>;
+  void dispatch(std::string_view message, std::string_view document_address,
+                const ReplyFor& reply_for) const;
+
   WebViewEvaluator page_;
   ChannelDataQueue& queue_;
   RequestSink decide_;

@@ -23,6 +23,7 @@ def refused(command):
 
 
 EXPECTED_REFUSALS = {
+    "binaryArgument": refused("plugin:window|title"),
     "title": refused("plugin:window|title"),
     "log": refused("plugin:log|log"),
     "listen": refused("plugin:event|listen"),
@@ -94,6 +95,13 @@ class HostedPage(unittest.TestCase):
             for name, expected in EXPECTED_REFUSALS.items():
                 with self.subTest(page=page, call=name):
                     self.assertEqual(report["refusals"][name], expected)
+
+    def test_only_the_binary_argument_goes_to_the_ipc_address(self):
+        # On the csp page the ipc protocol is blocked: that call is answered over the post-message
+        # fallback, the calls with JSON arguments as awaited messages on both pages.
+        for page, report in self.first.reports.items():
+            with self.subTest(page=page):
+                self.assertEqual(report["ipcFetches"], 1)
 
     def test_crafted_requests_to_the_ipc_address_get_the_failure_texts(self):
         crafted = self.first.reports["/"]["crafted"]

@@ -89,11 +89,12 @@ class CrashInputs(unittest.TestCase):
                 self.assertEqual(finding["next"], {"error": REFUSAL})
 
     def test_the_message_channel_answers_the_next_call_after_each(self):
-        self.assertEqual(set(self.findings["postMessage"]),
-                         {"overflowingNumber", "deepArray", "loneSurrogate", "loneSurrogateEscape"})
-        for name, finding in self.findings["postMessage"].items():
-            with self.subTest(input=name):
-                self.assertEqual(finding["next"], {"error": REFUSAL})
+        for channel in ("postMessage", "awaited"):
+            self.assertEqual(set(self.findings[channel]), {"overflowingNumber", "deepArray",
+                                                           "loneSurrogate", "loneSurrogateEscape"})
+            for name, finding in self.findings[channel].items():
+                with self.subTest(channel=channel, input=name):
+                    self.assertEqual(finding["next"], {"error": REFUSAL})
 
     def test_the_shell_still_closes_with_zero(self):
         self.assertEqual(self.exit_code, 0)

@@ -116,6 +116,10 @@ class LocalPage(unittest.TestCase):
         # Physical pixels, at scale factor 1 on the virtual display.
         self.assertEqual(checks["innerSize"], {"ok": {"width": 800, "height": 600}})
 
+    def test_results_travel_as_awaited_messages_and_keep_their_text(self):
+        self.assertEqual(self.run_.checks["ipcFetches"], 0)
+        self.assertTrue(self.run_.checks["textResult"]["same"], self.run_.checks["textResult"])
+
     def test_a_real_resize_reaches_the_window_listener(self):
         self.assertIn("ok", self.run_.checks["listenResize"])
         self.assertEqual(self.run_.resized["size"], NEW_SIZE)

@@ -71,6 +71,7 @@ class PageProcessKilled(unittest.TestCase):
     def test_calls_on_both_transports_and_an_event_are_answered_before_and_after(self):
         for when, report in (("before", self.before), ("after", self.after)):
             with self.subTest(load=when):
+                self.assertEqual(report["awaitedCall"], {"ok": "0.1.0"})
                 self.assertEqual(report["ipcCall"], {"ok": "0.1.0"})
                 self.assertEqual(report["failedIpcFetches"], 1)
                 self.assertEqual(report["postMessageCall"], {"ok": "0.1.0"})

@@ -4,25 +4,12 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import vm from 'node:vm';
 
-import { plain, renderScripts, scriptSource } from './page_harness.mjs';
+import { BridgeWorld, plain, renderScripts } from './page_harness.mjs';
 
 const DOCUMENT_ADDRESS = 'https://editor.example.test/page?q=1';
 
 function bridgeWorld() {
-  const world = { posts: [], listeners: [] };
-  const context = {
-    document: { URL: DOCUMENT_ADDRESS },
-    addEventListener: (type, listener) => world.listeners.push({ type, listener }),
-    webkit: { messageHandlers: { ipc: { postMessage: (value) => world.posts.push(value) } } },
-  };
-  context.window = context;
-  vm.createContext(context);
-  const source = scriptSource('ipc_sender_linux.js').replaceAll('__SLOT_HANDLER_NAME__', '"ipc"');
-  vm.runInContext(source, context);
-  world.dispatch = (event) => {
-    for (const { type, listener } of world.listeners) if (type === event.type) listener(event);
-  };
-  return world;
+  return new BridgeWorld({ address: DOCUMENT_ADDRESS });
 }
 
 function pageBeside(world) {
@@ -40,8 +27,8 @@ describe('ipc sender script', () => {
     page.ipc.postMessage('{"cmd":"x"}');
     page.ipc.postMessage({ toString: () => 'made a string by the page' });
     assert.deepEqual(plain(world.posts), [
-      { address: DOCUMENT_ADDRESS, message: '{"cmd":"x"}' },
-      { address: DOCUMENT_ADDRESS, message: 'made a string by the page' },
+      { address: DOCUMENT_ADDRESS, message: '{"cmd":"x"}', awaited: false },
+      { address: DOCUMENT_ADDRESS, message: 'made a string by the page', awaited: false },
     ]);
     assert.equal(page.webkit, undefined, 'the page has no handler to post to');
   });
@@ -57,7 +44,7 @@ describe('ipc sender script', () => {
     for (const { detail, message } of cases) {
       const world = bridgeWorld();
       world.dispatch({ type: 'ipc', detail });
-      const expected = [{ address: DOCUMENT_ADDRESS, message }];
+      const expected = [{ address: DOCUMENT_ADDRESS, message, awaited: false }];
       assert.deepEqual(plain(world.posts), expected, String(detail));
     }
   });

@@ -42,6 +42,9 @@ export class FakePage {
     this.errors = [];
     this.timers = [];
     this.listeners = {};
+    this.windowListeners = {};
+    // Sees every event that the page dispatches on its window.
+    this.onEvent = () => {};
     this.respond = () => Promise.resolve(reply('null'));
     let nextId = 1000;
     const context = {
@@ -62,11 +65,16 @@ export class FakePage {
         return this.respond(url, init);
       },
       Headers,
+      atob,
       document: { addEventListener: (type, listener) => (this.listeners[type] = listener) },
       chrome: { webview: { postMessage: (text) => this.posts.push(text) } },
       // The Linux page hands its messages to the bridge's script world as events of the window.
       CustomEvent,
-      dispatchEvent: (event) => event.type === 'ipc' && this.posts.push(event.detail),
+      dispatchEvent: (event) => {
+        if (event.type === 'ipc') this.posts.push(event.detail);
+        this.onEvent(event);
+      },
+      addEventListener: (type, listener) => (this.windowListeners[type] ??= []).push(listener),
     };
     context.window = context;
     this.window = vm.createContext(context);
@@ -85,6 +93,11 @@ export class FakePage {
     return vm.runInContext(script, this.window);
   }
 
+  // Hands `event` to the page's listeners of the window, as an event from another script world.
+  deliver(event) {
+    for (const listener of this.windowListeners[event.type] ?? []) listener(event);
+  }
+
   // Runs the timers that are due now; those they set wait for the next call.
   tick() {
     for (const timer of this.timers.splice(0)) timer.run();
@@ -92,6 +105,47 @@ export class FakePage {
 
   lastRecord() {
     return JSON.parse(this.posts.at(-1));
+  }
+}
+
+// The bridge's own script world on Linux, a context of its own beside a page that shares only the
+// window's events with it. `answer(envelope)` plays the shell: what it returns resolves the
+// handler's promise; null leaves it pending.
+export class BridgeWorld {
+  constructor({ address = 'https://editor.example.test/page?q=1', answer = () => null } = {}) {
+    this.posts = [];
+    this.listeners = [];
+    const context = {
+      document: { URL: address },
+      addEventListener: (type, listener) => this.listeners.push({ type, listener }),
+      CustomEvent,
+      dispatchEvent: (event) => this.page && this.page.deliver(event),
+      webkit: {
+        messageHandlers: {
+          ipc: {
+            postMessage: (envelope) => {
+              this.posts.push(envelope);
+              const reply = answer(envelope);
+              return reply === null ? new Promise(() => {}) : Promise.resolve(reply);
+            },
+          },
+        },
+      },
+    };
+    context.window = context;
+    vm.createContext(context);
+    vm.runInContext(renderScripts({ platform: 'linux' }).messageSender, context);
+  }
+
+  dispatch(event) {
+    for (const { type, listener } of this.listeners) if (type === event.type) listener(event);
+  }
+
+  // Joins `page` (a FakePage), so that its events reach this world and replies reach it.
+  serve(page) {
+    this.page = page;
+    page.onEvent = (event) => this.dispatch(event);
+    return page;
   }
 }
 

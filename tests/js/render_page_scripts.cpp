@@ -1,6 +1,7 @@
 // Prints what the shell puts into pages, for the node tests:
 //   render_page_scripts windows|linux <invoke key> <window label> <webview label> [https] [freeze]
-//     {"initialization": [scripts in injection order], "ipcGlobal": script}
+//     {"initialization": [scripts in injection order], "ipcGlobal": script,
+//      "messageSender": the script of the bridge's own world}
 //   render_page_scripts callback-argument < json-text
 //     the runCallback argument for the JSON text
 //   render_page_scripts channel <callback id>
@@ -55,6 +56,7 @@ int print_page_scripts(int argc, char** argv) {
                                        .webview_label = argv[4],
                                        .use_https_scheme = has_flag(argc, argv, "https")})},
       {"ipcGlobal", scripts.ipc_global_script()},
+      {"messageSender", render_message_sender_script()},
   };
   std::cout << rendered.dump() << '\n';
   return 0;

@@ -59,7 +59,8 @@ describe('custom protocol request', () => {
     ];
     for (const { platform, https, url } of cases) {
       const page = new FakePage({ platform, https });
-      page.internals.invoke('plugin:window|title');
+      // Linux pages use the custom protocol for binary arguments only.
+      page.internals.invoke('plugin:window|title', page.run('new Uint8Array([1])'));
       assert.equal(page.requests[0].url, url, `${platform} https=${https}`);
       assert.equal(page.requests[0].method, 'POST');
     }
@@ -132,29 +133,27 @@ describe('response handling', () => {
 
 describe('post-message fallback', () => {
   it('switches for good after a rejected fetch and resends the call once', async () => {
-    for (const platform of ['windows', 'linux']) {
-      const page = new FakePage({ platform });
-      page.respond = () => Promise.reject(new TypeError('blocked by policy'));
-      page.internals.invoke('plugin:test|first', { n: 1 }, { headers: { 'Shell-Channel-Id': '4' } });
-      await settle();
+    const page = new FakePage();
+    page.respond = () => Promise.reject(new TypeError('blocked by policy'));
+    page.internals.invoke('plugin:test|first', { n: 1 }, { headers: { 'Shell-Channel-Id': '4' } });
+    await settle();
 
-      assert.equal(page.requests.length, 1);
-      assert.equal(page.posts.length, 1);
-      assert.match(page.warnings[0], /post-message/);
-      const [callback, error] = page.internals.callbacks.keys();
-      assert.deepEqual(page.lastRecord(), {
-        cmd: 'plugin:test|first',
-        callback,
-        error,
-        payload: { n: 1 },
-        options: { headers: { 'Shell-Channel-Id': '4' }, customProtocolIpcBlocked: true },
-        __SHELL_INVOKE_KEY__: INVOKE_KEY,
-      });
+    assert.equal(page.requests.length, 1);
+    assert.equal(page.posts.length, 1);
+    assert.match(page.warnings[0], /post-message/);
+    const [callback, error] = page.internals.callbacks.keys();
+    assert.deepEqual(page.lastRecord(), {
+      cmd: 'plugin:test|first',
+      callback,
+      error,
+      payload: { n: 1 },
+      options: { headers: { 'Shell-Channel-Id': '4' }, customProtocolIpcBlocked: true },
+      __SHELL_INVOKE_KEY__: INVOKE_KEY,
+    });
 
-      page.internals.invoke('plugin:test|second', page.run('new Uint8Array([5])'));
-      assert.equal(page.requests.length, 1, 'no fetch once the fallback is in use');
-      assert.deepEqual(page.lastRecord().payload, [5]);
-    }
+    page.internals.invoke('plugin:test|second', page.run('new Uint8Array([5])'));
+    assert.equal(page.requests.length, 1, 'no fetch once the fallback is in use');
+    assert.deepEqual(page.lastRecord().payload, [5]);
   });
 
   it('settles a call when the shell runs its callback', async () => {

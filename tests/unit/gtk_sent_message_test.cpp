@@ -45,6 +45,21 @@ TEST_F(SentMessageReading, TakesTheAddressThatTheEnvelopeNamesAsTheSender) {
   }
 }
 
+TEST_F(SentMessageReading, AwaitsTheReplyOnlyWhenTheEnvelopeSaysTrue) {
+  const struct {
+    const char* awaited_literal;
+    bool awaited;
+  } cases[] = {{"true", true},    {"false", false}, {"undefined", false},
+               {"'true'", false}, {"1", false},     {"new Boolean(true)", false}};
+  for (const auto& awaited_case : cases) {
+    const std::optional<SentMessage> sent =
+        read(std::string("({address: 'https://a.test/', message: 'x', awaited: ") +
+             awaited_case.awaited_literal + "})");
+    ASSERT_TRUE(sent) << awaited_case.awaited_literal;
+    EXPECT_EQ(sent->awaited, awaited_case.awaited) << awaited_case.awaited_literal;
+  }
+}
+
 TEST_F(SentMessageReading, DropsWhatNamesNoSender) {
   const char* envelopes[] = {
       R"('{"cmd":"x"}')",

@@ -151,6 +151,55 @@ TEST_F(PostMessageTest, ParksLargeObjectsAndRawDataForTheChannelFetch) {
   EXPECT_TRUE(queue.take(1, "main").ok());
 }
 
+// The awaited path answers through the engine's reply and never evaluates script.
+class AwaitedMessageTest : public PostMessageTest {
+ protected:
+  std::vector<std::string> answers;
+
+  std::vector<InvokeRequest> handle_awaited(std::string_view message,
+                                            std::string_view address = kEditorPage) {
+    std::vector<InvokeRequest> decided;
+    PostMessageHandler handler(page.evaluator, queue, [&](InvokeRequest request) {
+      decided.push_back(std::move(request));
+    });
+    handler.handle_awaited(message, address,
+                           [this](std::string text) { answers.push_back(std::move(text)); });
+    return decided;
+  }
+};
+
+constexpr char kAwaitedRecord[] =
+    R"({"cmd":"plugin:app|version","callback":7,"error":8,"__SHELL_INVOKE_KEY__":"key"})";
+
+TEST_F(AwaitedMessageTest, AnswersEachOutcomeWithItsReplyTextOnce) {
+  const std::vector<std::pair<InvokeResponse, std::string>> cases = {
+      {InvokeSuccess{R"({"a":"\u2028"})"}, R"(j7 {"a":"\u2028"})"},
+      {InvokeFailure{"Command x not allowed by ACL"}, R"(j8 "Command x not allowed by ACL")"},
+      {InvokeRawSuccess{{0, 255, 'a'}}, "b7 AP9h"},
+      {InvokeRawSuccess{{}}, "b7 "},
+  };
+  for (const auto& [response, text] : cases) {
+    answers.clear();
+    std::vector<InvokeRequest> decided = handle_awaited(kAwaitedRecord);
+    ASSERT_EQ(decided.size(), 1u);
+    EXPECT_TRUE(answers.empty());
+    decided[0].reply(response);
+    decided.clear();
+    EXPECT_EQ(answers, std::vector<std::string>{text});
+  }
+  EXPECT_TRUE(page.scripts().empty());
+}
+
+TEST_F(AwaitedMessageTest, EndsTheWaitOfWhatCannotBeDecided) {
+  EXPECT_TRUE(handle_awaited("{\"cmd\":").empty());
+  EXPECT_EQ(answers, std::vector<std::string>{""});
+  EXPECT_EQ(page.scripts().size(), 1u) << "the parse error goes to the console";
+
+  answers.clear();
+  EXPECT_TRUE(handle_awaited(kAwaitedRecord, "not an address").empty());
+  EXPECT_EQ(answers, std::vector<std::string>{R"(j8 "the document address is not a valid URL")"});
+}
+
 TEST(CallbackArgument, SwitchesToJsonParseAbove10240Bytes) {
   const std::string at_threshold = json_object_of_size(10240);
   EXPECT_EQ(callback_argument(at_threshold), at_threshold);

@@ -3,14 +3,22 @@
 // this document. `document` and the prototypes read here belong to this world, so a page can
 // neither name another sender nor change what is read. The engine's conversion to UTF-8 would cut
 // a string at its first lone surrogate, so those are replaced first.
+// An awaited call is posted the same way; the engine's answer to it comes back to the page as a
+// reply event of this document, so no reply is ever evaluated as script.
 (function () {
   const handler = window.webkit.messageHandlers[__SLOT_HANDLER_NAME__];
   const sender = document;
-  window.addEventListener(__SLOT_HANDLER_NAME__, (event) => {
-    const message = event.detail;
+  const replyEvent = __SLOT_AWAITED_REPLY_EVENT__;
+  const post = (message, awaited) =>
     handler.postMessage({
       address: sender.URL,
       message: typeof message === 'string' ? message.toWellFormed() : null,
+      awaited,
+    });
+  window.addEventListener(__SLOT_HANDLER_NAME__, (event) => post(event.detail, false));
+  window.addEventListener(__SLOT_AWAITED_CALL_EVENT__, (event) => {
+    post(event.detail, true).then((reply) => {
+      if (reply) window.dispatchEvent(new CustomEvent(replyEvent, { detail: reply }));
     });
   });
 })();

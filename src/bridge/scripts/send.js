@@ -2,6 +2,11 @@
   // A closure variable, so no global object and no function's source text reveals the key.
   const invokeKey = __SLOT_INVOKE_KEY__;
   const serialize = __SLOT_SERIALIZER__;
+  // Where the engine answers a posted message itself, calls with JSON arguments travel that way;
+  // binary arguments keep the custom protocol, whose body carries them as they are.
+  const awaitedCalls = __SLOT_AWAITED_CALLS__;
+  const awaitedCallEvent = __SLOT_AWAITED_CALL_EVENT__;
+  const awaitedReplyEvent = __SLOT_AWAITED_REPLY_EVENT__;
   let customProtocolIpcFailed = false;
 
   function readResponse(response) {
@@ -40,7 +45,7 @@
     );
   }
 
-  function sendByPostMessage(message) {
+  function postMessageRecord(message) {
     const { cmd, callback, error, payload, options } = message;
     const record = {
       cmd,
@@ -50,16 +55,55 @@
       options: { ...options, customProtocolIpcBlocked: customProtocolIpcFailed },
       __SHELL_INVOKE_KEY__: invokeKey,
     };
-    window.ipc.postMessage(serialize(record).data);
+    return serialize(record).data;
   }
 
+  function sendByPostMessage(message) {
+    window.ipc.postMessage(postMessageRecord(message));
+  }
+
+  // The bridge's script world posts the record and answers with the engine's reply as an event.
+  function sendByAwaitedMessage(message) {
+    window.dispatchEvent(new CustomEvent(awaitedCallEvent, { detail: postMessageRecord(message) }));
+  }
+
+  function bufferOfBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text).buffer;
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let at = 0; at < binary.length; at += 1) bytes[at] = binary.charCodeAt(at);
+    return bytes.buffer;
+  }
+
+  // A kind letter ("j" JSON, "b" base64 bytes), the callback id, a space, then the value; empty
+  // when the shell could not read the call.
+  function receiveAwaitedReply(event) {
+    const reply = event.detail;
+    if (typeof reply !== 'string' || reply === '') return;
+    const space = reply.indexOf(' ');
+    const callback = Number(reply.slice(1, space));
+    const value = reply.slice(space + 1);
+    window.__SHELL_INTERNALS__.runCallback(
+      callback,
+      reply[0] === 'b' ? bufferOfBase64(value) : JSON.parse(value),
+    );
+  }
+
+  function isBinary(payload) {
+    return payload instanceof ArrayBuffer || ArrayBuffer.isView(payload) || Array.isArray(payload);
+  }
+
+  // A policy that blocks the custom protocol does not block posted messages.
   function send(message) {
-    if (customProtocolIpcFailed) {
+    if (awaitedCalls && !isBinary(message.payload)) {
+      sendByAwaitedMessage(message);
+    } else if (customProtocolIpcFailed) {
       sendByPostMessage(message);
     } else {
       sendByCustomProtocol(message);
     }
   }
 
+  if (awaitedCalls) window.addEventListener(awaitedReplyEvent, receiveAwaitedReply);
   Object.defineProperty(window.__SHELL_INTERNALS__, 'postMessage', { value: send });
 })();

@@ -5,9 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/page_script_sources.h"
 #include "bridge/page_scripts.h"
-#include "bridge/script_template.h"
+#include "platform/gtk/gtk_awaited_answer.h"
 #include "platform/gtk/gtk_scheme_response.h"
 #include "platform/gtk/gtk_sent_message.h"
 
@@ -26,9 +25,7 @@ struct IpcEndpoint {
 void delete_endpoint(gpointer endpoint) { delete static_cast<IpcEndpoint*>(endpoint); }
 
 const std::string& message_sender_script() {
-  static const std::string script = bridge::fill_script_template(
-      bridge::page_script_sources::kIpcSenderLinuxJs,
-      {{"HANDLER_NAME", bridge::js_string_literal(bridge::kPostMessageHandlerName)}});
+  static const std::string script = bridge::render_message_sender_script();
   return script;
 }
 
@@ -168,9 +165,10 @@ void GtkPageBridge::register_ipc_scheme() {
 // sender script there. The signal is connected first: a message arriving before it would be lost.
 void GtkPageBridge::register_message_handler() {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
-  g_signal_connect(manager, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager, kIpcName,
-                                                                       kBridgeWorld);
+  g_signal_connect(manager, "script-message-with-reply-received::ipc",
+                   G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kIpcName,
+                                                                         kBridgeWorld);
 }
 
 void GtkPageBridge::on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -193,18 +191,28 @@ void GtkPageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
 
 // The engine names no sender; the bridge's script world put the sending document's address
 // beside the message. The web view's own address would not do: while a navigation is under way it
-// may already name the next document although the current one still posts.
-void GtkPageBridge::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
-                                      gpointer self) {
+// may already name the next document although the current one still posts. An awaited message is
+// answered through the engine's reply, which only the document that posted it receives.
+gboolean GtkPageBridge::on_script_message(WebKitUserContentManager*, JSCValue* envelope,
+                                          WebKitScriptMessageReply* reply, gpointer self) {
   auto* page = static_cast<GtkPageBridge*>(self);
-  std::optional<SentMessage> sent =
-      read_sent_message(webkit_javascript_result_get_js_value(message));
+  JSCContext* context = jsc_value_get_context(envelope);
+  std::optional<SentMessage> sent = read_sent_message(envelope);
   if (!sent) {
     std::cerr << "post-message dropped: its sender could not be established\n";
-    return;
+    answer_empty(reply, context);
+    return TRUE;
   }
-  page->platform_.guard(
-      [&] { page->bridge_->post_message.handle(sent->text, sent->document_address); });
+  if (!sent->awaited) answer_empty(reply, context);
+  page->platform_.guard([&] {
+    bridge::PostMessageHandler& handler = page->bridge_->post_message;
+    if (sent->awaited) {
+      handler.handle_awaited(sent->text, sent->document_address, awaited_answer(reply, context));
+    } else {
+      handler.handle(sent->text, sent->document_address);
+    }
+  });
+  return TRUE;
 }
 
 }  // namespace quarvex::platform

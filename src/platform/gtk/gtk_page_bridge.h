@@ -31,8 +31,8 @@ class GtkPageBridge {
   // A committed load replaces the document.
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_ipc_request(WebKitURISchemeRequest* request, gpointer endpoint);
-  static void on_script_message(WebKitUserContentManager* manager, WebKitJavascriptResult* message,
-                                gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* envelope,
+                                    WebKitScriptMessageReply* reply, gpointer self);
 
   GtkPlatform& platform_;
   WebKitWebView* view_;

@@ -22,6 +22,14 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
   return text;
 }
 
+bool is_true_property(JSCValue* object, const char* name) {
+  JSCValue* property = jsc_value_object_get_property(object, name);
+  if (property == nullptr) return false;
+  const bool is_true = jsc_value_is_boolean(property) && jsc_value_to_boolean(property);
+  g_object_unref(property);
+  return is_true;
+}
+
 }  // namespace
 
 std::optional<SentMessage> read_sent_message(JSCValue* envelope) {
@@ -30,7 +38,9 @@ std::optional<SentMessage> read_sent_message(JSCValue* envelope) {
   if (!address || !boost::urls::parse_uri(*address)) return std::nullopt;
   std::optional<std::string> text = string_property(envelope, "message");
   if (!text) return std::nullopt;
-  return SentMessage{.document_address = std::move(*address), .text = std::move(*text)};
+  return SentMessage{.document_address = std::move(*address),
+                     .text = std::move(*text),
+                     .awaited = is_true_property(envelope, "awaited")};
 }
 
 }  // namespace quarvex::platform

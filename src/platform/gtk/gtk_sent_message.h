@@ -12,11 +12,13 @@ namespace quarvex::platform {
 struct SentMessage {
   std::string document_address;
   std::string text;
+  // The document awaits the reply to this message as the message's own answer.
+  bool awaited = false;
 };
 
 // The message that the bridge's script world posted as `envelope`: an object whose `address` is
-// an absolute URL (a fragment allowed) and whose `message` is a string. Anything else names no
-// sender: empty.
+// an absolute URL (a fragment allowed) and whose `message` is a string; `awaited` is true only
+// when the envelope says so with `true`. Anything else names no sender: empty.
 std::optional<SentMessage> read_sent_message(JSCValue* envelope);
 
 }  // namespace quarvex::platform

@@ -43,7 +43,7 @@ async function sendToIpc(key, body) {
 
 async function run() {
   const key = await learnInvokeKey();
-  const findings = { page: 'crash-inputs', ipc: {}, postMessage: {} };
+  const findings = { page: 'crash-inputs', ipc: {}, postMessage: {}, awaited: {} };
   for (const [name, body] of Object.entries(ipcBodies)) {
     const reply = await sendToIpc(key, body);
     findings.ipc[name] = { reply, next: await outcome(internals.invoke('plugin:app|version')) };
@@ -51,6 +51,9 @@ async function run() {
   for (const [name, text] of Object.entries(postedTexts(key))) {
     window.ipc.postMessage(text);
     findings.postMessage[name] = { next: await postCall(key, 'plugin:app|version', {}) };
+    // The same text as an awaited call, which the shell answers with nothing.
+    window.dispatchEvent(new CustomEvent('ipc:call', { detail: text }));
+    findings.awaited[name] = { next: await outcome(internals.invoke('plugin:app|version')) };
   }
   await report(findings);
 }

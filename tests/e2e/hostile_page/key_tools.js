@@ -1,14 +1,14 @@
 // What the hostile pages share: learning the invoke key as any page can, and calls of their own.
-// The send script takes the global fetch at each call, so a wrapper sees the key in the headers.
+// The send script hands each call, its record with the key included, to the bridge's script
+// world as an event of the window, which any script of the page can listen to.
 async function learnInvokeKey() {
-  const realFetch = window.fetch;
   let key = null;
-  window.fetch = (url, init) => {
-    key = key || new Headers(init.headers).get('Shell-Invoke-Key');
-    return realFetch(url, init);
+  const learn = (event) => {
+    key = key || JSON.parse(event.detail).__SHELL_INVOKE_KEY__;
   };
+  window.addEventListener('ipc:call', learn);
   await outcome(internals.invoke('plugin:app|version'));
-  window.fetch = realFetch;
+  window.removeEventListener('ipc:call', learn);
   return key;
 }
 

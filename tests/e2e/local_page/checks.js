@@ -21,6 +21,25 @@ async function largeResult() {
   return { length: answer.ok.length, whole: answer.ok === path };
 }
 
+// Text that a careless conversion would change: line and paragraph separators, a character
+// outside the basic plane, a quote and a backslash.
+async function textResult() {
+  const path = '/a\u2028b\u2029c\u{1F600}"\\';
+  const answer = await outcome(internals.invoke('plugin:path|normalize', { path }));
+  return { same: answer.ok === path, answer };
+}
+
+// Calls with JSON arguments travel as awaited messages: none of them fetches from the ipc address.
+function countIpcFetches() {
+  const pageFetch = window.fetch;
+  const counter = { ipcFetches: 0 };
+  window.fetch = (resource, init) => {
+    if (String(resource).startsWith('ipc:')) counter.ipcFetches += 1;
+    return pageFetch(resource, init);
+  };
+  return counter;
+}
+
 // Only a user gesture lets window.open reach the shell; without one the engine blocks it itself.
 function reportWindowOpen() {
   const userGesture = navigator.userActivation.isActive;
@@ -29,6 +48,7 @@ function reportWindowOpen() {
 
 async function runChecks() {
   document.getElementById('open').addEventListener('click', reportWindowOpen);
+  const counter = countIpcFetches();
   const findings = {
     page: 'local',
     origin: location.origin,
@@ -42,6 +62,8 @@ async function runChecks() {
       report({ page: 'drag-drop', drop }),
     ),
     largeResult: await largeResult(),
+    textResult: await textResult(),
+    ipcFetches: counter.ipcFetches,
   };
   // Accepting the drag is what would let a drop reach the page, were it not taken over.
   document.addEventListener('dragover', (event) => event.preventDefault());

@@ -39,8 +39,25 @@ const validHeaders = {
   'Shell-Error': '2',
 };
 
+// Counts the page's requests to the ipc address while `run` runs: calls with JSON arguments travel
+// as awaited messages, binary arguments on the ipc protocol.
+async function withIpcFetchCount(run) {
+  const pageFetch = window.fetch;
+  let ipcFetches = 0;
+  window.fetch = (resource, init) => {
+    if (String(resource).startsWith(ipcAddress)) ipcFetches += 1;
+    return pageFetch(resource, init);
+  };
+  try {
+    return { value: await run(), ipcFetches };
+  } finally {
+    window.fetch = pageFetch;
+  }
+}
+
 async function refusals() {
   return {
+    binaryArgument: await outcome(internals.invoke('plugin:window|title', new Uint8Array([1, 2]))),
     title: await outcome(internals.invoke('plugin:window|title')),
     log: await outcome(internals.invoke('plugin:log|log', { level: 1, message: 'x' })),
     listen: await outcome(internals.invoke('plugin:event|listen', { event: 'x', handler: 1 })),
@@ -80,7 +97,10 @@ async function runChecks() {
     storedBefore: localStorage.getItem('visits'),
     isShell: window.isShell === true,
     labels: [internals.metadata.currentWindow.label, internals.metadata.currentWebview.label],
-    refusals: await refusals(),
+    ...(await withIpcFetchCount(refusals).then(({ value, ipcFetches }) => ({
+      refusals: value,
+      ipcFetches,
+    }))),
     windowOpen: String(window.open('/opened')),
   };
   if (location.pathname === '/') {

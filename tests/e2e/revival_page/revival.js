@@ -1,5 +1,6 @@
-// Reports what the bridge answers in this document: a call over the ipc protocol, then, once the
-// protocol fails as a content policy would make it, a call over the message channel and an event.
+// Reports what the bridge answers in this document: an awaited call, a call with a binary argument
+// over the ipc protocol, then, once the protocol fails as a content policy would make it, that call
+// over the message channel, and an event.
 // Come back after its first load, it also holds the window's close requests, reporting each one,
 // and lets go after the third.
 const documentId = crypto.randomUUID();
@@ -52,9 +53,11 @@ async function holdCloseRequests() {
 
 async function run() {
   const findings = { page: 'revival', documentId, load };
-  findings.ipcCall = await outcome(internals.invoke('plugin:app|version'));
+  findings.awaitedCall = await outcome(internals.invoke('plugin:app|version'));
+  const binaryCall = () => outcome(internals.invoke('plugin:app|version', new Uint8Array([1])));
+  findings.ipcCall = await binaryCall();
   const failed = failIpcFetches();
-  findings.postMessageCall = await outcome(internals.invoke('plugin:app|version'));
+  findings.postMessageCall = await binaryCall();
   findings.event = await outcome(nextEvent('revival', documentId));
   findings.failedIpcFetches = failed.count;
   if (load > 1) {

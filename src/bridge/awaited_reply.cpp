@@ -1,0 +1,39 @@
+#include "bridge/awaited_reply.h"
+
+#include "util/base64.h"
+
+namespace quarvex::bridge {
+namespace {
+
+std::string reply_text(char kind, uint32_t callback, std::string_view value) {
+  std::string text(1, kind);
+  text += std::to_string(callback);
+  text += ' ';
+  text += value;
+  return text;
+}
+
+struct AwaitedReply {
+  std::string operator()(const InvokeSuccess& success) const {
+    return reply_text('j', success_callback, success.json);
+  }
+  std::string operator()(const InvokeRawSuccess& raw) const {
+    return reply_text('b', success_callback, util::base64_encode(raw.bytes));
+  }
+  std::string operator()(const InvokeFailure& failure) const {
+    return reply_text('j', error_callback,
+                      failure.value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+  }
+
+  uint32_t success_callback;
+  uint32_t error_callback;
+};
+
+}  // namespace
+
+std::string awaited_reply_text(uint32_t success_callback, uint32_t error_callback,
+                               InvokeResponse response) {
+  return std::visit(AwaitedReply{success_callback, error_callback}, response);
+}
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "bridge/invoke_request.h"
+
+namespace quarvex::bridge {
+
+// Hands the reply text of an awaited message to the engine, which resolves the page's promise of
+// that message with it; callable from any thread, once.
+using AwaitedAnswer = std::function<void(std::string reply_text)>;
+
+// The text that answers an awaited call: a kind letter, the id of the page callback to run, a
+// space, then the value. "j" is JSON text, "b" the base64 of raw bytes, which the page receives
+// as an ArrayBuffer. Failures run `error_callback`, successes `success_callback`.
+std::string awaited_reply_text(uint32_t success_callback, uint32_t error_callback,
+                               InvokeResponse response);
+
+}  // namespace quarvex::bridge
