@@ -134,7 +134,7 @@ TEST_F(BridgeFlow, GivesEachWebViewItsOwnLabelsInTheScripts) {
             std::string::npos);
   EXPECT_NE(page.initialization_scripts[2].find("currentWindow: { label: \"tools\" }"),
             std::string::npos);
-  EXPECT_NE(page.ipc_global_script.find("messageHandlers[\"ipc\"]"), std::string::npos);
+  EXPECT_NE(page.ipc_global_script.find("new CustomEvent(\"ipc\""), std::string::npos);
 }
 
 }  // namespace
