@@ -46,7 +46,8 @@ void PostMessageHandler::dispatch(std::string_view message, std::string_view doc
   }
   PostMessageRecord& record = parsed.value();
   ReplyChannel reply = reply_for(record);
-  auto url = boost::urls::parse_absolute_uri(document_address);
+  // A document address may carry a fragment (a page route), unlike an Origin header.
+  auto url = boost::urls::parse_uri(document_address);
   if (!url) {
     reply(InvokeFailure{"the document address is not a valid URL"});
     return;

@@ -64,6 +64,15 @@ TEST_F(PostMessageTest, BuildsTheInvokeRequestFromTheRecord) {
   EXPECT_EQ(find_header(request.headers, "shell-channel-id"), "3");
 }
 
+TEST_F(PostMessageTest, TakesADocumentAddressWithAFragment) {
+  constexpr char kRoute[] = "https://editor.quarvex.com/#/files/1";
+  std::vector<InvokeRequest> decided = handle(
+      R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
+      kRoute);
+  ASSERT_EQ(decided.size(), 1u);
+  EXPECT_EQ(decided[0].url.buffer(), kRoute);
+}
+
 TEST_F(PostMessageTest, WritesARecordThatDoesNotParseToTheConsole) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"{\"cmd\":", "JSON error: [json.exception.parse_error"},
