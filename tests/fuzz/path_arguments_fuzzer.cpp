@@ -5,6 +5,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "platform/headless/headless_platform.h"
+#include "util/json_text.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ bool answers_once(bridge::PagePlatform syntax, const std::string& command,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [command, rest] = fuzz::split_line(fuzz::as_text(data, size));
-  const nlohmann::json arguments = nlohmann::json::parse(rest, nullptr, false);
-  if (arguments.is_discarded()) return 0;
+  const util::Result<nlohmann::json> arguments = util::parse_json(rest);
+  if (!arguments) return 0;
   for (bridge::PagePlatform syntax :
        {bridge::PagePlatform::kLinux, bridge::PagePlatform::kWindows}) {
-    fuzz::require(answers_once(syntax, std::string(command), arguments),
+    fuzz::require(answers_once(syntax, std::string(command), arguments.value()),
                   "a handled call is answered once");
   }
   return 0;

@@ -103,7 +103,8 @@ TEST(UrlPattern, ManyWildcardsAndGroupsOverALongPathStillDecide) {
   for (const auto& c : cases) {
     Result<UrlPattern> pattern = UrlPattern::parse(c.pattern);
     ASSERT_TRUE(pattern.ok()) << c.pattern;
-    auto url = boost::urls::parse_uri("https://h/" + c.path);
+    const std::string address = "https://h/" + c.path;
+    auto url = boost::urls::parse_uri(address);
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(pattern.value().matches(*url), c.matches) << c.pattern;
   }
