@@ -17,7 +17,9 @@ class QuietWebView : public WebViewTarget {
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return label_; }
   bool is_alive() const override { return true; }
-  void evaluate_script(const std::string& script) override { benchmark::DoNotOptimize(script); }
+  void evaluate_script(const std::string& script, ScriptCompletion) override {
+    benchmark::DoNotOptimize(script);
+  }
 
  private:
   std::string label_ = "main";

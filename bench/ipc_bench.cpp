@@ -16,7 +16,7 @@ class EditorWebView : public WebViewTarget {
   const std::string& label() const override { return label_; }
   const std::string& window_label() const override { return label_; }
   bool is_alive() const override { return true; }
-  void evaluate_script(const std::string&) override {}
+  void evaluate_script(const std::string&, ScriptCompletion) override {}
 
  private:
   std::string label_ = "main";
