@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import vm from 'node:vm';
 
-import { BridgeWorld, plain, renderScripts } from './page_harness.mjs';
+import { BridgeWorld, renderScripts } from './page_harness.mjs';
 
 const DOCUMENT_ADDRESS = 'https://editor.example.test/page?q=1';
 
@@ -26,26 +26,28 @@ describe('ipc sender script', () => {
     const page = pageBeside(world);
     page.ipc.postMessage('{"cmd":"x"}');
     page.ipc.postMessage({ toString: () => 'made a string by the page' });
-    assert.deepEqual(plain(world.posts), [
-      { address: DOCUMENT_ADDRESS, message: '{"cmd":"x"}', awaited: false },
-      { address: DOCUMENT_ADDRESS, message: 'made a string by the page', awaited: false },
+    assert.deepEqual(world.envelopes, [
+      `p${DOCUMENT_ADDRESS}\n{"cmd":"x"}`,
+      `p${DOCUMENT_ADDRESS}\nmade a string by the page`,
     ]);
     assert.equal(page.webkit, undefined, 'the page has no handler to post to');
   });
 
-  it('replaces lone surrogates, and posts no text for an event that carries none', () => {
+  it('replaces lone surrogates, and posts nothing for an event that carries no text', () => {
     const cases = [
-      { detail: 'a\ud800b\udc00', message: 'a\ufffdb\ufffd' },
-      { detail: '', message: '' },
-      { detail: { toString: () => 'x' }, message: null },
-      { detail: undefined, message: null },
-      { detail: 7, message: null },
+      { detail: 'a\ud800b\udc00', envelopes: [`p${DOCUMENT_ADDRESS}\na\ufffdb\ufffd`] },
+      { detail: '', envelopes: [`p${DOCUMENT_ADDRESS}\n`] },
+      { detail: { toString: () => 'x' }, envelopes: [] },
+      { detail: undefined, envelopes: [] },
+      { detail: 7, envelopes: [] },
     ];
-    for (const { detail, message } of cases) {
-      const world = bridgeWorld();
-      world.dispatch({ type: 'ipc', detail });
-      const expected = [{ address: DOCUMENT_ADDRESS, message, awaited: false }];
-      assert.deepEqual(plain(world.posts), expected, String(detail));
+    for (const { detail, envelopes } of cases) {
+      for (const type of ['ipc', 'ipc:call']) {
+        const world = bridgeWorld();
+        world.dispatch({ type, detail });
+        const expected = type === 'ipc' ? envelopes : envelopes.map((text) => `a${text.slice(1)}`);
+        assert.deepEqual(world.envelopes, expected, `${type} ${String(detail)}`);
+      }
     }
   });
 });

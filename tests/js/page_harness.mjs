@@ -111,8 +111,21 @@ export class FakePage {
 // The bridge's own script world on Linux, a context of its own beside a page that shares only the
 // window's events with it. `answer(envelope)` plays the shell: what it returns resolves the
 // handler's promise; null leaves it pending.
+// The parts of an envelope string as the shell reads them: a kind letter ("p" or "a"), the
+// address up to the first line feed, then the message.
+function readEnvelope(envelope) {
+  const lineEnd = envelope.indexOf('\n');
+  return {
+    address: envelope.slice(1, lineEnd),
+    message: envelope.slice(lineEnd + 1),
+    awaited: envelope[0] === 'a',
+  };
+}
+
 export class BridgeWorld {
   constructor({ address = 'https://editor.example.test/page?q=1', answer = () => null } = {}) {
+    // The envelopes as posted, and as the shell reads them.
+    this.envelopes = [];
     this.posts = [];
     this.listeners = [];
     const context = {
@@ -124,8 +137,9 @@ export class BridgeWorld {
         messageHandlers: {
           ipc: {
             postMessage: (envelope) => {
-              this.posts.push(envelope);
-              const reply = answer(envelope);
+              this.envelopes.push(envelope);
+              this.posts.push(readEnvelope(envelope));
+              const reply = answer(this.posts.at(-1));
               return reply === null ? new Promise(() => {}) : Promise.resolve(reply);
             },
           },

@@ -24,39 +24,30 @@ class SentMessageReading : public testing::Test {
   JSCContext* context_;
 };
 
+// Envelopes are written as script literals; "\n" inside them is the line feed after the address.
 TEST_F(SentMessageReading, TakesTheAddressThatTheEnvelopeNamesAsTheSender) {
   struct Case {
+    std::string envelope_literal;
     std::string address;
-    std::string message_literal;
     std::string message;
+    bool awaited;
   };
   const Case cases[] = {
-      {"https://editor.example.test/a?b=1#c", R"('{"cmd":"x"}')", R"({"cmd":"x"})"},
-      {"quarvex://localhost/index.html", "''", ""},
-      {"http://127.0.0.1:8080/", R"('\u00e9\u2028\u0000end')",
-       std::string("\xC3\xA9\xE2\x80\xA8\0end", 9)},
+      {R"('ahttps://editor.example.test/a?b=1#c\n{"cmd":"x"}')",
+       "https://editor.example.test/a?b=1#c", R"({"cmd":"x"})", true},
+      {R"('pquarvex://localhost/index.html\n')", "quarvex://localhost/index.html", "", false},
+      {R"('phttp://127.0.0.1:8080/\n\u00e9\u2028\u0000end\nmore')", "http://127.0.0.1:8080/",
+       std::string("\xC3\xA9\xE2\x80\xA8\0end\nmore", 14), false},
+      // The message may say anything, a line feed and an address of its own included.
+      {R"('ahttps://a.test/\n\nahttps://b.test/\nx')", "https://a.test/", "\nahttps://b.test/\nx",
+       true},
   };
   for (const Case& sent_case : cases) {
-    const std::optional<SentMessage> sent = read("({address: '" + sent_case.address +
-                                                 "', message: " + sent_case.message_literal + "})");
-    ASSERT_TRUE(sent) << sent_case.address;
+    const std::optional<SentMessage> sent = read(sent_case.envelope_literal);
+    ASSERT_TRUE(sent) << sent_case.envelope_literal;
     EXPECT_EQ(sent->document_address, sent_case.address);
     EXPECT_EQ(sent->text, sent_case.message);
-  }
-}
-
-TEST_F(SentMessageReading, AwaitsTheReplyOnlyWhenTheEnvelopeSaysTrue) {
-  const struct {
-    const char* awaited_literal;
-    bool awaited;
-  } cases[] = {{"true", true},    {"false", false}, {"undefined", false},
-               {"'true'", false}, {"1", false},     {"new Boolean(true)", false}};
-  for (const auto& awaited_case : cases) {
-    const std::optional<SentMessage> sent =
-        read(std::string("({address: 'https://a.test/', message: 'x', awaited: ") +
-             awaited_case.awaited_literal + "})");
-    ASSERT_TRUE(sent) << awaited_case.awaited_literal;
-    EXPECT_EQ(sent->awaited, awaited_case.awaited) << awaited_case.awaited_literal;
+    EXPECT_EQ(sent->awaited, sent_case.awaited);
   }
 }
 
@@ -65,16 +56,16 @@ TEST_F(SentMessageReading, DropsWhatNamesNoSender) {
       R"('{"cmd":"x"}')",
       "null",
       "42",
-      "['https://a.test/', 'x']",
-      "({message: 'x'})",
-      "({address: 42, message: 'x'})",
-      "({address: new String('https://a.test/'), message: 'x'})",
-      "({address: '', message: 'x'})",
-      "({address: '/index.html', message: 'x'})",
-      "({address: 'not an address', message: 'x'})",
-      "({address: 'https://a.test/'})",
-      "({address: 'https://a.test/', message: null})",
-      "({address: 'https://a.test/', message: 7})",
+      "['ahttps://a.test/', 'x']",
+      R"(({address: 'https://a.test/', message: 'x', awaited: true}))",
+      R"(new String('ahttps://a.test/\nx'))",
+      "''",
+      R"('https://a.test/\nx')",
+      R"('xhttps://a.test/\nx')",
+      R"('ahttps://a.test/')",
+      R"('a\nx')",
+      R"('a/index.html\nx')",
+      R"('anot an address\nx')",
   };
   for (const char* envelope : envelopes) {
     EXPECT_FALSE(read(envelope)) << envelope;

@@ -5,19 +5,22 @@
 // a string at its first lone surrogate, so those are replaced first.
 // An awaited call is posted the same way; the engine's answer to it comes back to the page as a
 // reply event of this document, so no reply is ever evaluated as script.
+// The envelope is one string, which crosses to the shell faster than an object: a kind letter
+// ("p" posted, "a" awaited), the address, a line feed, the message. An address never holds a
+// line feed, so the page's message cannot reach into the address.
 (function () {
   const handler = window.webkit.messageHandlers[__SLOT_HANDLER_NAME__];
   const sender = document;
   const replyEvent = __SLOT_AWAITED_REPLY_EVENT__;
-  const post = (message, awaited) =>
-    handler.postMessage({
-      address: sender.URL,
-      message: typeof message === 'string' ? message.toWellFormed() : null,
-      awaited,
-    });
-  window.addEventListener(__SLOT_HANDLER_NAME__, (event) => post(event.detail, false));
+  const post = (kind, message) =>
+    handler.postMessage(kind + sender.URL + '\n' + message.toWellFormed());
+  const isString = (message) => typeof message === 'string';
+  window.addEventListener(__SLOT_HANDLER_NAME__, (event) => {
+    if (isString(event.detail)) post('p', event.detail);
+  });
   window.addEventListener(__SLOT_AWAITED_CALL_EVENT__, (event) => {
-    post(event.detail, true).then((reply) => {
+    if (!isString(event.detail)) return;
+    post('a', event.detail).then((reply) => {
       if (reply) window.dispatchEvent(new CustomEvent(replyEvent, { detail: reply }));
     });
   });

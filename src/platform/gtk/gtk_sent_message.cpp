@@ -5,42 +5,37 @@
 namespace quarvex::platform {
 namespace {
 
+constexpr char kPostedKind = 'p';
+constexpr char kAwaitedKind = 'a';
+
 // As bytes, since a string may hold U+0000.
-std::optional<std::string> string_property(JSCValue* object, const char* name) {
-  JSCValue* property = jsc_value_object_get_property(object, name);
-  if (property == nullptr) return std::nullopt;
-  std::optional<std::string> text;
-  if (jsc_value_is_string(property)) {
-    if (GBytes* utf8 = jsc_value_to_string_as_bytes(property)) {
-      gsize size = 0;
-      const auto* data = static_cast<const char*>(g_bytes_get_data(utf8, &size));
-      text.emplace(data == nullptr ? "" : std::string(data, size));
-      g_bytes_unref(utf8);
-    }
-  }
-  g_object_unref(property);
-  return text;
+std::unique_ptr<GBytes, BytesRelease> string_bytes(JSCValue* value) {
+  if (value == nullptr || !jsc_value_is_string(value)) return nullptr;
+  return std::unique_ptr<GBytes, BytesRelease>(jsc_value_to_string_as_bytes(value));
 }
 
-bool is_true_property(JSCValue* object, const char* name) {
-  JSCValue* property = jsc_value_object_get_property(object, name);
-  if (property == nullptr) return false;
-  const bool is_true = jsc_value_is_boolean(property) && jsc_value_to_boolean(property);
-  g_object_unref(property);
-  return is_true;
+std::string_view view_of(GBytes* bytes) {
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return data == nullptr ? std::string_view() : std::string_view(data, size);
 }
 
 }  // namespace
 
 std::optional<SentMessage> read_sent_message(JSCValue* envelope) {
-  if (envelope == nullptr || !jsc_value_is_object(envelope)) return std::nullopt;
-  std::optional<std::string> address = string_property(envelope, "address");
-  if (!address || !boost::urls::parse_uri(*address)) return std::nullopt;
-  std::optional<std::string> text = string_property(envelope, "message");
-  if (!text) return std::nullopt;
-  return SentMessage{.document_address = std::move(*address),
-                     .text = std::move(*text),
-                     .awaited = is_true_property(envelope, "awaited")};
+  std::unique_ptr<GBytes, BytesRelease> bytes = string_bytes(envelope);
+  if (!bytes) return std::nullopt;
+  const std::string_view whole = view_of(bytes.get());
+  const size_t line_end = whole.find('\n');
+  if (whole.empty() || line_end == std::string_view::npos) return std::nullopt;
+  const char kind = whole.front();
+  if (kind != kPostedKind && kind != kAwaitedKind) return std::nullopt;
+  const std::string_view address = whole.substr(1, line_end - 1);
+  if (!boost::urls::parse_uri(address)) return std::nullopt;
+  return SentMessage{.bytes = std::move(bytes),
+                     .document_address = address,
+                     .text = whole.substr(line_end + 1),
+                     .awaited = kind == kAwaitedKind};
 }
 
 }  // namespace quarvex::platform

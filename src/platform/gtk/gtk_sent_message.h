@@ -1,24 +1,32 @@
 #pragma once
 
+#include <glib.h>
 #include <jsc/jsc.h>
 
+#include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace quarvex::platform {
 
+struct BytesRelease {
+  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+
 // A string that a document posted to the shell, with the address of that document as the
-// bridge's own script world read it.
+// bridge's own script world read it. Both views point into `bytes`, which the message owns, so a
+// large message is never copied on its way to the core.
 struct SentMessage {
-  std::string document_address;
-  std::string text;
+  std::unique_ptr<GBytes, BytesRelease> bytes;
+  std::string_view document_address;
+  std::string_view text;
   // The document awaits the reply to this message as the message's own answer.
   bool awaited = false;
 };
 
-// The message that the bridge's script world posted as `envelope`: an object whose `address` is
-// an absolute URL (a fragment allowed) and whose `message` is a string; `awaited` is true only
-// when the envelope says so with `true`. Anything else names no sender: empty.
+// The message that the bridge's script world posted as `envelope`: a string made of a kind
+// letter ("p" posted, "a" awaited), an absolute URL (a fragment allowed), a line feed and the
+// message. Anything else names no sender: empty.
 std::optional<SentMessage> read_sent_message(JSCValue* envelope);
 
 }  // namespace quarvex::platform
