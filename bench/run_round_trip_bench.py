@@ -1,6 +1,7 @@
 """Awaited round trips on the real engine. Runs, in turns, a web view with the engine's bare paths
 (no shell), the remote-page program and the local-page program on the display; each page measures
-and reports. Prints the medians of the turns, the ratios against the targets, and the load.
+and reports. Prints the medians of the turns, the ratios against the targets, start-up and memory,
+and the load.
 
     run_round_trip_bench.py BARE_PROGRAM REMOTE_PROGRAM LOCAL_PROGRAM PAGE_DIR PORT
 """
@@ -9,6 +10,7 @@ import os
 import statistics
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
 
@@ -21,21 +23,48 @@ TURNS = 3
 DISPATCHED_TARGET = 0.8
 LARGE_RESULT_TARGET = 0.9
 ECHO_TARGET = 2.0
+# The shell's 1 MiB echo when the awaited path was asked for (MB/s, this machine's kind).
+ECHO_BEFORE = 14.9
+# Inside the page's quiet time after loading (timing.js).
+MEMORY_READ_DELAY = 1.0
+ENGINE_PATHS = (("scheme", "engine: custom-scheme fetch POST, answered at once"),
+                ("evaluate", "engine: script message + evaluated script"),
+                ("reply", "engine: script message handler with reply"))
+
+
+def session_memory_mib(session):
+    """Proportional set size of every process of the session: the program and its engine's."""
+    total_kib = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.getsid(int(pid)) != session:
+                continue
+            with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as rollup:
+                total_kib += next(int(line.split()[1]) for line in rollup
+                                  if line.startswith("Pss:"))
+        except (OSError, StopIteration):
+            continue
+    return total_kib / 1024
 
 
 def figures_of(command, page, page_dir, port):
     display = Display()
     try:
-        with tempfile.TemporaryDirectory() as data_home, PageServer(port, page_dir) as server, \
-                Program(command[0], data_home, command[1:]) as program:
-            figures = server.report_of(page, REPORT_TIMEOUT)
-            for window in display.windows_of(program.process.pid):
-                display.ask_to_close(window)
-            program.wait(timeout=30)
+        with tempfile.TemporaryDirectory() as data_home, PageServer(port, page_dir) as server:
+            launched_ms = time.time() * 1000
+            with Program(command[0], data_home, command[1:]) as program:
+                loaded = server.report_of(f"{page}:loaded", REPORT_TIMEOUT)
+                time.sleep(MEMORY_READ_DELAY)
+                memory = session_memory_mib(program.process.pid)
+                figures = server.report_of(page, REPORT_TIMEOUT)
+                for window in display.windows_of(program.process.pid):
+                    display.ask_to_close(window)
+                program.wait(timeout=30)
     finally:
         display.close()
     if "error" in figures:
         raise SystemExit(f"the {page} page failed: {figures['error']}")
+    figures["start"] = {"startup": loaded["at"] - launched_ms, "memory": memory}
     return figures
 
 
@@ -52,6 +81,57 @@ def medians(turns, group, name):
     return statistics.median(turn[group][name] for turn in turns)
 
 
+def print_engine_paths(bare):
+    print(f"{'path':<52}{'calls/s':>9}{'1 MiB':>8}{'echo':>8}{'16 MiB':>8}   (MB/s)")
+    for name, label in ENGINE_PATHS:
+        huge = f"{bare['hugeResults'][name]:>8.1f}" if name in bare["hugeResults"] else ""
+        print(f"{label:<52}{bare['calls'][name]:>9.0f}{bare['largeResults'][name]:>8.1f}"
+              f"{bare['largeEchoes'][name]:>8.1f}{huge}")
+
+
+def print_shell_paths(remote, local):
+    print(f"{'shell: refused plugin:window|title (remote page)':<52}{remote['calls']['refused']:>9.0f}")
+    print(f"{'shell: dispatched plugin:app|version (local page)':<52}"
+          f"{local['calls']['dispatched']:>9.0f}")
+    print(f"{'  the same over the ipc protocol (the earlier path)':<52}"
+          f"{local['calls']['ipcProtocolDispatched']:>9.0f}")
+    print(f"{'shell: 1 MiB up and back, plugin:path|normalize':<52}{'':>9}{'':>8}"
+          f"{local['largeEchoes']['echo']:>8.1f}")
+    print(f"{'  the same over the ipc protocol (the earlier path)':<52}{'':>9}{'':>8}"
+          f"{local['largeEchoes']['ipcProtocolEcho']:>8.1f}")
+
+
+def print_verdicts(bare, local):
+    dispatched = local["calls"]["dispatched"]
+    echo = local["largeEchoes"]["echo"]
+    print("dispatched / engine reply:      " + verdict(dispatched / bare["calls"]["reply"],
+                                                         DISPATCHED_TARGET))
+    print("dispatched / over the ipc protocol, same page: "
+          f"{dispatched / local['calls']['ipcProtocolDispatched']:.2f} x")
+    # No command of the shell makes 1 MiB out of a small call, so the shell's large figure is an
+    # echo: against the engine's echoes (the same bytes each way) and against its bare results.
+    print("1 MiB echo / fastest engine 1 MiB echo:  " +
+          verdict(echo / max(bare["largeEchoes"].values()), LARGE_RESULT_TARGET))
+    print(f"1 MiB echo / fastest engine 1 MiB result: {echo / max(bare['largeResults'].values()):.2f} x")
+    print(f"1 MiB echo / {ECHO_BEFORE} MB/s before the awaited path: "
+          + verdict(echo / ECHO_BEFORE, ECHO_TARGET))
+    print(f"1 MiB echo / over the ipc protocol, same page: "
+          f"{echo / local['largeEchoes']['ipcProtocolEcho']:.2f} x")
+
+
+def print_start(runs):
+    print(f"{'start':<52}{'to DOMContentLoaded ms':>24}{'memory MiB (PSS)':>18}")
+    for page, label in (("bare", "engine alone"), ("remote", "shell, remote page"),
+                        ("local", "shell, local page")):
+        print(f"{label:<52}{medians(runs[page], 'start', 'startup'):>24.0f}"
+              f"{medians(runs[page], 'start', 'memory'):>18.1f}")
+
+
+def median_figures(turns):
+    return {group: {name: medians(turns, group, name) for name in values}
+            for group, values in turns[0].items() if isinstance(values, dict)}
+
+
 def main(bare_program, remote_program, local_program, page_dir, port):
     bare_address = f"http://127.0.0.1:{port}/bare.html"
     runs = {"bare": [], "remote": [], "local": []}
@@ -61,38 +141,14 @@ def main(bare_program, remote_program, local_program, page_dir, port):
         runs["remote"].append(figures_of([remote_program], "remote", page_dir, port))
         runs["local"].append(figures_of([local_program], "local", page_dir, port))
         loads.append(load())
-    bare_calls = {name: medians(runs["bare"], "calls", name)
-                  for name in ("scheme", "evaluate", "reply")}
-    bare_large = {name: medians(runs["bare"], "largeResults", name) for name in bare_calls}
-    refused = medians(runs["remote"], "calls", "refused")
-    dispatched = medians(runs["local"], "calls", "dispatched")
-    ipc_protocol_dispatched = medians(runs["local"], "calls", "ipcProtocolDispatched")
-    echo = medians(runs["local"], "largeEchoes", "echo")
-    ipc_protocol_echo = medians(runs["local"], "largeEchoes", "ipcProtocolEcho")
-    fastest_large = max(bare_large.values())
+    bare, remote, local = (median_figures(runs[page]) for page in ("bare", "remote", "local"))
 
     print(f"medians of {TURNS} turns; load averages (1, 5, 15 min) before and after each turn:")
     print("  " + " | ".join(loads))
-    print(f"{'path':<52}{'calls/s':>10}{'1 MiB MB/s':>12}")
-    for name, label in (("scheme", "engine: custom-scheme fetch POST, answered at once"),
-                        ("evaluate", "engine: script message + evaluated script"),
-                        ("reply", "engine: script message handler with reply")):
-        print(f"{label:<52}{bare_calls[name]:>10.0f}{bare_large[name]:>12.1f}")
-    print(f"{'shell: refused plugin:window|title (remote page)':<52}{refused:>10.0f}")
-    print(f"{'shell: dispatched plugin:app|version (local page)':<52}{dispatched:>10.0f}")
-    print(f"{'  the same over the ipc protocol (the earlier path)':<52}"
-          f"{ipc_protocol_dispatched:>10.0f}")
-    print(f"{'shell: 1 MiB up and back, plugin:path|normalize':<52}{'':>10}{echo:>12.1f}")
-    print(f"{'  the same over the ipc protocol (the earlier path)':<52}{'':>10}"
-          f"{ipc_protocol_echo:>12.1f}")
-    print("dispatched / engine reply:      " + verdict(dispatched / bare_calls["reply"],
-                                                         DISPATCHED_TARGET))
-    print(f"refused / engine reply:         {refused / bare_calls['reply']:.2f} x")
-    print("dispatched / over the ipc protocol, same page: "
-          f"{dispatched / ipc_protocol_dispatched:.2f} x")
-    print("1 MiB echo / fastest 1 MiB result of the engine: " +
-          verdict(echo / fastest_large, LARGE_RESULT_TARGET))
-    print("1 MiB echo / over the ipc protocol: " + verdict(echo / ipc_protocol_echo, ECHO_TARGET))
+    print_engine_paths(bare)
+    print_shell_paths(remote, local)
+    print_verdicts(bare, local)
+    print_start(runs)
 
 
 if __name__ == "__main__":

@@ -1,28 +1,31 @@
 // The engine's own paths from page script to native code and back, with nothing of the shell in
 // the page: the bare_engine_paths program answers each with as many 'x' as the call asks for.
+// A call may carry padding after the count, to measure data going up as well.
 const handlers = window.webkit.messageHandlers;
 const waiting = [];
 window.bareAnswer = (text) => waiting.shift()(text);
 
 const paths = {
-  scheme: (count) =>
-    fetch('bare://localhost/', { method: 'POST', body: String(count) }).then((response) =>
+  scheme: (request) =>
+    fetch('bare://localhost/', { method: 'POST', body: request }).then((response) =>
       response.text(),
     ),
-  evaluate: (count) =>
+  evaluate: (request) =>
     new Promise((resolve) => {
       waiting.push(resolve);
-      handlers.bareEvaluate.postMessage(String(count));
+      handlers.bareEvaluate.postMessage(request);
     }),
-  reply: (count) => handlers.bareReply.postMessage(String(count)),
+  reply: (request) => handlers.bareReply.postMessage(request),
 };
 
-function tripsOf(count) {
+// Trips on the paths named in `names` that ask for `count` 'x' and send `padding` bytes more.
+function tripsOf(count, padding = 0, names = Object.keys(paths)) {
+  const request = `${count} ${'y'.repeat(padding)}`;
   return Object.fromEntries(
-    Object.entries(paths).map(([name, path]) => [
+    names.map((name) => [
       name,
       async () => {
-        if ((await path(count)).length !== count) throw new Error(`${name} came back short`);
+        if ((await paths[name](request)).length !== count) throw new Error(`${name} came back short`);
       },
     ]),
   );
@@ -31,4 +34,6 @@ function tripsOf(count) {
 reportFigures('bare', async () => ({
   calls: await ratesOf(tripsOf(2)),
   largeResults: await megabytesPerSecondOf(tripsOf(largeLength)),
+  largeEchoes: await megabytesPerSecondOf(tripsOf(largeLength, largeLength)),
+  hugeResults: await megabytesPerSecondOf(tripsOf(hugeLength, 0, ['scheme', 'reply']), hugeLength),
 }));

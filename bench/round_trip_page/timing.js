@@ -4,6 +4,7 @@ const timedTrips = 1500;
 const blocks = 5;
 const largeTrips = 20;
 const largeLength = 1024 * 1024;
+const hugeLength = 16 * 1024 * 1024;
 
 async function seconds(trip, count) {
   const start = performance.now();
@@ -35,14 +36,30 @@ async function ratesOf(trips) {
   return perSecond(await secondsInTurns(trips, warmUpTrips, timedTrips), timedTrips);
 }
 
-// Trips of 1 MiB each way that counts.
-async function megabytesPerSecondOf(trips) {
-  const total = await secondsInTurns(trips, 2, largeTrips);
-  return perSecond(total, (largeTrips * largeLength) / 1e6);
+// Trips that each move `length` bytes of result (1 MiB unless said), one trip per block for
+// the 16 MiB ones.
+async function megabytesPerSecondOf(trips, length = largeLength) {
+  const count = length === largeLength ? largeTrips : blocks;
+  const total = await secondsInTurns(trips, 1, count);
+  return perSecond(total, (count * length) / 1e6);
 }
 
+// Quiet time after the page has loaded, in which the runner reads the memory in use.
+const quietAfterLoadMs = 2000;
+
+function report(page, figures) {
+  return fetch(window.reportAddress, { method: 'POST', body: JSON.stringify({ page, ...figures }) });
+}
+
+// Reports the moment the document has loaded, then, after the quiet time, what `measure` found.
 function reportFigures(page, measure) {
-  const send = (figures) =>
-    fetch(window.reportAddress, { method: 'POST', body: JSON.stringify({ page, ...figures }) });
-  measure().then(send, (error) => send({ error: String(error) }));
+  document.addEventListener('DOMContentLoaded', () => {
+    report(`${page}:loaded`, { at: Date.now() });
+    setTimeout(() => {
+      measure().then(
+        (figures) => report(page, figures),
+        (error) => report(page, { error: String(error) }),
+      );
+    }, quietAfterLoadMs);
+  });
 }

@@ -2,6 +2,9 @@
 
 #include <optional>
 
+#include "util/json_quick_reader.h"
+#include "util/json_quick_writer.h"
+
 namespace quarvex::util {
 namespace {
 
@@ -55,7 +58,9 @@ class LimitedJsonBuilder {
 
 }  // namespace
 
+// Well-formed text takes the quick reader; the library reads the rest, and words its failures.
 Result<json> parse_json(std::string_view text) {
+  if (std::optional<json> quick = quick_read_json(text)) return std::move(*quick);
   json result;
   LimitedJsonBuilder builder(result);
   const bool parsed = json::sax_parse(text, &builder);
@@ -66,6 +71,7 @@ Result<json> parse_json(std::string_view text) {
 }
 
 std::string to_json_text(const json& value) {
+  if (std::optional<std::string> quick = quick_write_json(value)) return std::move(*quick);
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "util/utf8_sequence.h"
+
 namespace quarvex::util {
 namespace {
 
@@ -14,39 +16,14 @@ std::optional<int> hex_value(char c) {
   return std::nullopt;
 }
 
-struct SequenceScan {
-  size_t matched = 0;   // bytes at the start that can begin a well-formed sequence
-  size_t expected = 1;  // length of the sequence the lead byte announces
-};
-
-// Ranges follow the Unicode table of well-formed sequences: no overlongs, no surrogates, nothing
-// above U+10FFFF. A failed scan's `matched` is the maximal subpart that one U+FFFD replaces.
-SequenceScan scan_sequence(std::string_view bytes) {
-  auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
-  unsigned char lead = byte(0);
-  if (lead < 0x80) return {1, 1};
-  if (lead < 0xC2 || lead > 0xF4) return {1, 2};
-  SequenceScan scan{1, lead >= 0xF0 ? 4u : lead >= 0xE0 ? 3u : 2u};
-  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  while (scan.matched < scan.expected && scan.matched < bytes.size()) {
-    unsigned char next = byte(scan.matched);
-    if (next < low || next > high) break;
-    ++scan.matched;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return scan;
-}
-
 }  // namespace
 
 std::string to_valid_utf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
   while (!bytes.empty()) {
-    SequenceScan scan = scan_sequence(bytes);
-    if (scan.matched == scan.expected) {
+    const Utf8SequenceScan scan = scan_utf8_sequence(bytes);
+    if (scan.well_formed()) {
       text.append(bytes.substr(0, scan.matched));
     } else {
       text.append(kReplacementCharacter);
