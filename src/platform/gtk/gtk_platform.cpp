@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/gtk/gtk_appearance.h"
+#include "platform/gtk/gtk_heap_tuning.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window.h"
 #include "util/fatal.h"
@@ -13,6 +14,7 @@
 namespace quarvex::platform {
 
 util::Status GtkPlatform::start() {
+  keep_heap_for_large_messages();
   // No arguments: the program reads none of its own.
   if (!gtk_init_check(nullptr, nullptr)) return util::Error{"failed to initialize GTK"};
   return util::success();
