@@ -4,18 +4,13 @@
 #include <cstdint>
 
 #include "util/json_text.h"
+#include "util/json_string_scan.h"
 #include "util/utf8_sequence.h"
 
 namespace quarvex::util {
 namespace {
 
 using nlohmann::json;
-
-// A byte that stands for itself inside a JSON string.
-bool is_plain_string_byte(char byte) {
-  const auto value = static_cast<unsigned char>(byte);
-  return value >= 0x20 && value < 0x80 && byte != '"' && byte != '\\';
-}
 
 bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
 
@@ -124,9 +119,9 @@ class QuickReader {
   // From after the opening quote to after the closing one; plain runs are copied whole.
   bool read_string(std::string& into) {
     for (;;) {
-      const char* run = at_;
-      while (at_ != end_ && is_plain_string_byte(*at_)) ++at_;
-      into.append(run, at_);
+      const size_t run = plain_json_string_run(std::string_view(at_, end_ - at_));
+      into.append(at_, run);
+      at_ += run;
       if (at_ == end_) return false;
       if (consume('"')) return true;
       const bool read = *at_ == '\\' ? read_escape(into) : read_multibyte_sequence(into);

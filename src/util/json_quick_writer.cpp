@@ -2,18 +2,13 @@
 
 #include <charconv>
 
+#include "util/json_string_scan.h"
 #include "util/utf8_sequence.h"
 
 namespace quarvex::util {
 namespace {
 
 using nlohmann::json;
-
-// A byte that the library writes as it is inside a string.
-bool is_plain_string_byte(char byte) {
-  const auto value = static_cast<unsigned char>(byte);
-  return value >= 0x20 && value < 0x80 && byte != '"' && byte != '\\';
-}
 
 // The library's escapes: short forms where JSON has them, \u00xx in lower case for the other
 // control characters.
@@ -112,8 +107,7 @@ class QuickWriter {
     into_.reserve(into_.size() + text.size() + 2);
     into_ += '"';
     while (!text.empty()) {
-      size_t run = 0;
-      while (run < text.size() && is_plain_string_byte(text[run])) ++run;
+      const size_t run = plain_json_string_run(text);
       into_.append(text.substr(0, run));
       text.remove_prefix(run);
       if (text.empty()) break;

@@ -6,6 +6,7 @@
 #include "identical_json.h"
 #include "util/json_quick_reader.h"
 #include "util/json_quick_writer.h"
+#include "util/json_string_scan.h"
 #include "util/json_text.h"
 
 namespace quarvex::util {
@@ -22,6 +23,18 @@ std::optional<json> library_read(std::string_view text) {
 
 std::string library_write(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+TEST(PlainJsonStringRun, StopsAtTheFirstByteThatIsNotPlainWhereverItIs) {
+  const std::string plain = std::string(" ~\x7f/") + std::string(20, 'a');
+  EXPECT_EQ(plain_json_string_run(plain), plain.size());
+  for (const char special : {'"', '\\', '\0', '\x1f', '\x80', '\xff'}) {
+    for (size_t at = 0; at < plain.size(); ++at) {
+      std::string text = plain;
+      text[at] = special;
+      EXPECT_EQ(plain_json_string_run(text), at) << static_cast<int>(special) << " at " << at;
+    }
+  }
 }
 
 TEST(QuickReadJson, BuildsWhatTheLibraryBuilds) {

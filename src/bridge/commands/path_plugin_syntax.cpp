@@ -29,8 +29,7 @@ PathSyntax::Parts PathSyntax::split(std::string_view path) const {
   if (windows_) std::replace(parts.root.begin(), parts.root.end(), '/', '\\');
   size_t start = root_end;
   while (start < path.size()) {
-    size_t end = start;
-    while (end < path.size() && !is_separator(path[end])) ++end;
+    const size_t end = std::min(next_separator(path, start), path.size());
     if (end > start) parts.segments.push_back(path.substr(start, end - start));
     start = end + 1;
   }

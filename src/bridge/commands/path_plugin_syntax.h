@@ -39,6 +39,10 @@ class PathSyntax {
 
   bool is_separator(char c) const { return c == '/' || (windows_ && c == '\\'); }
   char separator() const { return windows_ ? '\\' : '/'; }
+  // npos when there is none; a search of one character takes the library's fast path.
+  size_t next_separator(std::string_view path, size_t from) const {
+    return windows_ ? path.find_first_of("/\\", from) : path.find('/', from);
+  }
   size_t root_length(std::string_view path) const;
   Parts split(std::string_view path) const;
   std::string assemble(const std::string& root, std::span<const std::string_view> segments) const;
