@@ -1,6 +1,7 @@
 #include "bridge/awaited_reply.h"
 
 #include "util/base64.h"
+#include "util/json_text.h"
 
 namespace quarvex::bridge {
 namespace {
@@ -21,8 +22,7 @@ struct AwaitedReply {
     return reply_text('b', success_callback, util::base64_encode(raw.bytes));
   }
   std::string operator()(const InvokeFailure& failure) const {
-    return reply_text('j', error_callback,
-                      failure.value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+    return reply_text('j', error_callback, util::to_ascii_json_text(failure.value));
   }
 
   uint32_t success_callback;

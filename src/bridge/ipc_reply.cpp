@@ -1,6 +1,7 @@
 #include "bridge/ipc_reply.h"
 
 #include "bridge/ipc_request.h"
+#include "util/json_text.h"
 
 namespace quarvex::bridge {
 namespace {
@@ -29,8 +30,7 @@ struct OutcomeReply {
     return outcome("application/octet-stream", "ok", std::move(raw.bytes));
   }
   HttpResponse operator()(InvokeFailure& failure) const {
-    const std::string json =
-        failure.value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    const std::string json = util::to_ascii_json_text(failure.value);
     return outcome("application/json", "error", bytes_of(json));
   }
 };

@@ -2,6 +2,7 @@
 
 #include "bridge/channel.h"
 #include "bridge/reply_scripts.h"
+#include "util/json_text.h"
 
 namespace quarvex::bridge {
 namespace {
@@ -13,8 +14,7 @@ class ScriptReply {
       : page_(page), queue_(queue), target_(target) {}
 
   void operator()(InvokeFailure& failure) const {
-    const std::string json =
-        failure.value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    const std::string json = util::to_ascii_json_text(failure.value);
     run(target_.error_callback, json);
   }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/json_text.h"
+
 namespace quarvex::bridge {
 namespace {
 
@@ -36,8 +38,6 @@ std::string fill_script_template(std::string_view text, std::initializer_list<Sc
   return filled;
 }
 
-std::string js_string_literal(std::string_view text) {
-  return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-}
+std::string js_string_literal(std::string_view text) { return util::to_ascii_json_text(text); }
 
 }  // namespace quarvex::bridge

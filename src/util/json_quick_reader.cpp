@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "util/json_text.h"
 #include "util/json_string_scan.h"
+#include "util/json_text.h"
 #include "util/utf8_sequence.h"
 
 namespace quarvex::util {
@@ -197,7 +197,8 @@ class QuickReader {
   }
 
   bool read_literal(std::string_view word, json& into, json value) {
-    if (static_cast<size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) {
+    if (static_cast<size_t>(end_ - at_) < word.size() ||
+        std::string_view(at_, word.size()) != word) {
       return false;
     }
     at_ += word.size();

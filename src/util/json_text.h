@@ -23,4 +23,8 @@ Result<nlohmann::json> parse_json(std::string_view text);
 // say) are written as U+FFFD.
 std::string to_json_text(const nlohmann::json& value);
 
+// The same with every character beyond ASCII written as a \u escape: text that stays intact in
+// any script and any header.
+std::string to_ascii_json_text(const nlohmann::json& value);
+
 }  // namespace quarvex::util

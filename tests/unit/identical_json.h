@@ -24,7 +24,8 @@ inline bool identical_json(const nlohmann::json& a, const nlohmann::json& b) {
     return true;
   }
   if (a.is_number_float()) {
-    return a.get<double>() == b.get<double>() && std::signbit(a.get<double>()) == std::signbit(b.get<double>());
+    return a.get<double>() == b.get<double>() &&
+           std::signbit(a.get<double>()) == std::signbit(b.get<double>());
   }
   return a == b;
 }
