@@ -97,8 +97,8 @@ class HostedPage(unittest.TestCase):
                     self.assertEqual(report["refusals"][name], expected)
 
     def test_only_the_binary_argument_goes_to_the_ipc_address(self):
-        # On the csp page the ipc protocol is blocked: that call is answered over the post-message
-        # fallback, the calls with JSON arguments as awaited messages on both pages.
+        # On the csp page the ipc protocol is blocked: that call is sent again as an awaited
+        # message, as the calls with JSON arguments are on both pages.
         for page, report in self.first.reports.items():
             with self.subTest(page=page):
                 self.assertEqual(report["ipcFetches"], 1)

@@ -81,17 +81,21 @@ describe('awaited calls', () => {
     assert.equal(page.internals.callbacks.size, 2);
   });
 
-  it('keep binary arguments on the custom protocol, and stay in use once it fails', async () => {
+  it('keep binary arguments on the custom protocol until it fails, then await them too', async () => {
     const { world, page } = servedPage((record) => `j${record.callback} true`);
     page.respond = () => Promise.reject(new TypeError('blocked by policy'));
-    page.internals.invoke('plugin:fs|write', page.run('new Uint8Array([5, 6])'));
+    const failed = page.internals.invoke('plugin:fs|write', page.run('new Uint8Array([5, 6])'));
     assert.equal(page.requests.length, 1);
     assert.deepEqual([...page.requests[0].body], [5, 6]);
-    await settle();
-    assert.equal(page.posts.length, 1, 'the failed binary call is resent as a plain post');
+    assert.equal(await failed, true, 'the failed binary call is resent as an awaited message');
+    assert.equal(page.posts.length, 0, 'no script-answered post');
+    const resent = JSON.parse(world.posts[0].message);
+    assert.deepEqual(resent.payload, [5, 6]);
+    assert.equal(resent.options.customProtocolIpcBlocked, true);
+    assert.equal(await page.internals.invoke('plugin:fs|write', page.run('[7]')), true);
     assert.equal(await page.internals.invoke('cmd'), true);
-    assert.equal(world.posts.at(-1).awaited, true);
-    assert.equal(JSON.parse(world.posts.at(-1).message).options.customProtocolIpcBlocked, true);
-    assert.equal(page.requests.length, 1);
+    assert.equal(world.posts.length, 3);
+    assert.ok(world.posts.every((post) => post.awaited));
+    assert.equal(page.requests.length, 1, 'the protocol is not tried again');
   });
 });

@@ -93,9 +93,10 @@
     return payload instanceof ArrayBuffer || ArrayBuffer.isView(payload) || Array.isArray(payload);
   }
 
-  // A policy that blocks the custom protocol does not block posted messages.
+  // A policy that blocks the custom protocol does not block posted messages; where the engine
+  // answers them itself, binary arguments take that way too once the protocol has failed.
   function send(message) {
-    if (awaitedCalls && !isBinary(message.payload)) {
+    if (awaitedCalls && (customProtocolIpcFailed || !isBinary(message.payload))) {
       sendByAwaitedMessage(message);
     } else if (customProtocolIpcFailed) {
       sendByPostMessage(message);
