@@ -57,6 +57,7 @@ def figures_of(command, page, page_dir, port):
                 time.sleep(MEMORY_READ_DELAY)
                 memory = session_memory_mib(program.process.pid)
                 figures = server.report_of(page, REPORT_TIMEOUT)
+                memory_after = session_memory_mib(program.process.pid)
                 for window in display.windows_of(program.process.pid):
                     display.ask_to_close(window)
                 program.wait(timeout=30)
@@ -64,7 +65,8 @@ def figures_of(command, page, page_dir, port):
         display.close()
     if "error" in figures:
         raise SystemExit(f"the {page} page failed: {figures['error']}")
-    figures["start"] = {"startup": loaded["at"] - launched_ms, "memory": memory}
+    figures["start"] = {"startup": loaded["at"] - launched_ms, "memory": memory,
+                        "memoryAfter": memory_after}
     return figures
 
 
@@ -120,11 +122,13 @@ def print_verdicts(bare, local):
 
 
 def print_start(runs):
-    print(f"{'start':<52}{'to DOMContentLoaded ms':>24}{'memory MiB (PSS)':>18}")
+    print(f"{'start':<40}{'to DOMContentLoaded ms':>24}{'MiB (PSS) loaded':>18}"
+          f"{'after the trips':>17}")
     for page, label in (("bare", "engine alone"), ("remote", "shell, remote page"),
                         ("local", "shell, local page")):
-        print(f"{label:<52}{medians(runs[page], 'start', 'startup'):>24.0f}"
-              f"{medians(runs[page], 'start', 'memory'):>18.1f}")
+        print(f"{label:<40}{medians(runs[page], 'start', 'startup'):>24.0f}"
+              f"{medians(runs[page], 'start', 'memory'):>18.1f}"
+              f"{medians(runs[page], 'start', 'memoryAfter'):>17.1f}")
 
 
 def median_figures(turns):
