@@ -19,7 +19,7 @@ from program import Program  # noqa: E402
 from x11_windows import Display  # noqa: E402
 
 REPORT_TIMEOUT = 300
-TURNS = 3
+TURNS = 5
 DISPATCHED_TARGET = 0.8
 LARGE_RESULT_TARGET = 0.9
 ECHO_TARGET = 2.0
@@ -97,17 +97,26 @@ def print_shell_paths(remote, local):
           f"{local['calls']['dispatched']:>9.0f}")
     print(f"{'  the same over the ipc protocol (the earlier path)':<52}"
           f"{local['calls']['ipcProtocolDispatched']:>9.0f}")
-    print(f"{'shell: 1 MiB up and back, plugin:path|normalize':<52}{'':>9}{'':>8}"
-          f"{local['largeEchoes']['echo']:>8.1f}")
+    print(f"{'shell: echo (1 MiB; 16 MiB), plugin:path|normalize':<52}{'':>9}{'':>8}"
+          f"{local['largeEchoes']['echo']:>8.1f}{local['hugeEchoes']['echo']:>8.1f}")
     print(f"{'  the same over the ipc protocol (the earlier path)':<52}{'':>9}{'':>8}"
-          f"{local['largeEchoes']['ipcProtocolEcho']:>8.1f}")
+          f"{local['largeEchoes']['ipcProtocolEcho']:>8.1f}"
+          f"{local['hugeEchoes']['ipcProtocolEcho']:>8.1f}")
 
 
-def print_verdicts(bare, local):
+def turn_ratios(runs):
+    """The dispatched call against the engine's reply, each turn against its neighbour in time."""
+    return [local["calls"]["dispatched"] / bare["calls"]["reply"]
+            for bare, local in zip(runs["bare"], runs["local"])]
+
+
+def print_verdicts(bare, local, runs):
     dispatched = local["calls"]["dispatched"]
     echo = local["largeEchoes"]["echo"]
-    print("dispatched / engine reply:      " + verdict(dispatched / bare["calls"]["reply"],
-                                                         DISPATCHED_TARGET))
+    ratios = turn_ratios(runs)
+    print("dispatched / engine reply, median of the turns' ratios: "
+          + verdict(statistics.median(ratios), DISPATCHED_TARGET)
+          + "  (" + " ".join(f"{ratio:.2f}" for ratio in ratios) + ")")
     print("dispatched / over the ipc protocol, same page: "
           f"{dispatched / local['calls']['ipcProtocolDispatched']:.2f} x")
     # No command of the shell makes 1 MiB out of a small call, so the shell's large figure is an
@@ -151,7 +160,7 @@ def main(bare_program, remote_program, local_program, page_dir, port):
     print("  " + " | ".join(loads))
     print_engine_paths(bare)
     print_shell_paths(remote, local)
-    print_verdicts(bare, local)
+    print_verdicts(bare, local, runs)
     print_start(runs)
 
 

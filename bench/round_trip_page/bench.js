@@ -2,7 +2,8 @@
 // are refused) and from the shell's own origin (a local page, whose calls are answered).
 const internals = window.__SHELL_INTERNALS__;
 const isLocal = location.protocol === 'quarvex:';
-const largePath = '/' + 'x'.repeat(largeLength - 1);
+// Made when needed, so that they weigh on no other measurement.
+const pathOfLength = (length) => '/' + 'x'.repeat(length - 1);
 
 function refusedInvoke() {
   return internals.invoke('plugin:window|title', { label: 'main' }).then(
@@ -15,9 +16,9 @@ function dispatchedInvoke() {
   return internals.invoke('plugin:app|version');
 }
 
-// A path without dots or repeated slashes comes back as it went: 1 MiB up and 1 MiB back.
-async function largeEcho() {
-  checkEcho(await internals.invoke('plugin:path|normalize', { path: largePath }));
+// A path without dots or repeated slashes comes back as it went: 1 MiB (or 16 MiB) up and back.
+function echoOf(path) {
+  return async () => checkEcho(await internals.invoke('plugin:path|normalize', { path }), path);
 }
 
 // The invoke key, as the send script hands it to the bridge's script world with every call.
@@ -46,8 +47,20 @@ function ipcProtocolCall(key, command, body, check) {
   };
 }
 
-function checkEcho(path) {
-  if (path.length !== largeLength) throw new Error('the echo came back short');
+function checkEcho(echo, path) {
+  if (echo.length !== path.length) throw new Error('the echo came back short');
+}
+
+// The same echo of a path of `length` bytes as a call and over the ipc protocol.
+function echoesOf(key, length) {
+  const path = pathOfLength(length);
+  const body = JSON.stringify({ path });
+  return {
+    echo: echoOf(path),
+    ipcProtocolEcho: ipcProtocolCall(key, 'plugin:path|normalize', body, (echo) =>
+      checkEcho(echo, path),
+    ),
+  };
 }
 
 if (isLocal) {
@@ -58,15 +71,8 @@ if (isLocal) {
         dispatched: dispatchedInvoke,
         ipcProtocolDispatched: ipcProtocolCall(key, 'plugin:app|version', '{}', () => undefined),
       }),
-      largeEchoes: await megabytesPerSecondOf({
-        echo: largeEcho,
-        ipcProtocolEcho: ipcProtocolCall(
-          key,
-          'plugin:path|normalize',
-          JSON.stringify({ path: largePath }),
-          checkEcho,
-        ),
-      }),
+      largeEchoes: await megabytesPerSecondOf(echoesOf(key, largeLength)),
+      hugeEchoes: await megabytesPerSecondOf(echoesOf(key, hugeLength), hugeLength),
     };
   });
 } else {
