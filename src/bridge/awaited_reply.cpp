@@ -14,9 +14,16 @@ std::string reply_text(char kind, uint32_t callback, std::string_view value) {
   return text;
 }
 
+// A JSON string literal holds a backslash for every character it does not show as it is.
+bool is_plain_string_literal(std::string_view json) {
+  return json.size() >= 2 && json.front() == '"' && json.back() == '"' &&
+         json.find('\\') == std::string_view::npos;
+}
+
 struct AwaitedReply {
   std::string operator()(const InvokeSuccess& success) const {
-    return reply_text('j', success_callback, success.json);
+    return reply_text(is_plain_string_literal(success.json) ? 's' : 'j', success_callback,
+                      success.json);
   }
   std::string operator()(const InvokeRawSuccess& raw) const {
     return reply_text('b', success_callback, util::base64_encode(raw.bytes));

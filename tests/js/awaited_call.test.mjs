@@ -54,6 +54,8 @@ describe('awaited calls', () => {
       { reply: (r) => `j${r.callback} {"a":[1,"\u2028"]}`, resolved: { a: [1, '\u2028'] } },
       { reply: (r) => `j${r.error} "Command x not allowed by ACL"`, rejected: 'Command x not allowed by ACL' },
       { reply: (r) => `j${r.callback} null`, resolved: null },
+      { reply: (r) => `s${r.callback} "caf\u00e9 \u2028 x"`, resolved: 'caf\u00e9 \u2028 x' },
+      { reply: (r) => `s${r.callback} ""`, resolved: '' },
       { reply: (r) => `b${r.callback} ${allBytes.toString('base64')}`, bytes: [...allBytes] },
       { reply: (r) => `b${r.callback} `, bytes: [] },
     ];

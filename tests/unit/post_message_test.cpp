@@ -66,9 +66,9 @@ TEST_F(PostMessageTest, BuildsTheInvokeRequestFromTheRecord) {
 
 TEST_F(PostMessageTest, TakesADocumentAddressWithAFragment) {
   constexpr char kRoute[] = "https://editor.quarvex.com/#/files/1";
-  std::vector<InvokeRequest> decided = handle(
-      R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
-      kRoute);
+  std::vector<InvokeRequest> decided =
+      handle(R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
+             kRoute);
   ASSERT_EQ(decided.size(), 1u);
   EXPECT_EQ(decided[0].url.buffer(), kRoute);
 }
@@ -183,6 +183,11 @@ constexpr char kAwaitedRecord[] =
 TEST_F(AwaitedMessageTest, AnswersEachOutcomeWithItsReplyTextOnce) {
   const std::vector<std::pair<InvokeResponse, std::string>> cases = {
       {InvokeSuccess{R"({"a":"\u2028"})"}, R"(j7 {"a":"\u2028"})"},
+      {InvokeSuccess{R"("0.1.0")"}, R"(s7 "0.1.0")"},
+      {InvokeSuccess{"\"caf\xc3\xa9 \xe2\x80\xa8\""}, "s7 \"caf\xc3\xa9 \xe2\x80\xa8\""},
+      {InvokeSuccess{R"("a\"b")"}, R"(j7 "a\"b")"},
+      {InvokeSuccess{R"("")"}, R"(s7 "")"},
+      {InvokeSuccess{"7"}, "j7 7"},
       {InvokeFailure{"Command x not allowed by ACL"}, R"(j8 "Command x not allowed by ACL")"},
       {InvokeRawSuccess{{0, 255, 'a'}}, "b7 AP9h"},
       {InvokeRawSuccess{{}}, "b7 "},

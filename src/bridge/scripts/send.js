@@ -75,18 +75,22 @@
     return bytes.buffer;
   }
 
-  // A kind letter ("j" JSON, "b" base64 bytes), the callback id, a space, then the value; empty
-  // when the shell could not read the call.
+  const replyValueReaders = {
+    j: (value) => JSON.parse(value),
+    b: bufferOfBase64,
+    // A string literal without escapes: the characters between its quotes.
+    s: (value) => value.slice(1, -1),
+  };
+
+  // A kind letter ("j" JSON, "b" base64 bytes, "s" a plain string literal), the callback id, a
+  // space, then the value; empty when the shell could not read the call.
   function receiveAwaitedReply(event) {
     const reply = event.detail;
     if (typeof reply !== 'string' || reply === '') return;
     const space = reply.indexOf(' ');
     const callback = Number(reply.slice(1, space));
-    const value = reply.slice(space + 1);
-    window.__SHELL_INTERNALS__.runCallback(
-      callback,
-      reply[0] === 'b' ? bufferOfBase64(value) : JSON.parse(value),
-    );
+    const readValue = replyValueReaders[reply[0]];
+    window.__SHELL_INTERNALS__.runCallback(callback, readValue(reply.slice(space + 1)));
   }
 
   function isBinary(payload) {
