@@ -33,6 +33,19 @@ describe('ipc sender script', () => {
     assert.equal(page.webkit, undefined, 'the page has no handler to post to');
   });
 
+  it('posts a long message beside the start of the envelope instead of joined to it', () => {
+    const world = bridgeWorld();
+    const long = 'x'.repeat(65536);
+    world.dispatch({ type: 'ipc', detail: 'x'.repeat(65535) });
+    world.dispatch({ type: 'ipc:call', detail: `${long}\ud800` });
+    assert.ok(world.envelopes[0] === `p${DOCUMENT_ADDRESS}\n${'x'.repeat(65535)}`, 'joined');
+    assert.ok(Array.isArray(world.envelopes[1]));
+    const [start, text, ...rest] = world.envelopes[1];
+    assert.equal(start, `a${DOCUMENT_ADDRESS}`);
+    assert.ok(text === `${long}\ufffd`, 'the message, its lone surrogate replaced');
+    assert.equal(rest.length, 0);
+  });
+
   it('replaces lone surrogates, and posts nothing for an event that carries no text', () => {
     const cases = [
       { detail: 'a\ud800b\udc00', envelopes: [`p${DOCUMENT_ADDRESS}\na\ufffdb\ufffd`] },

@@ -111,15 +111,14 @@ export class FakePage {
 // The bridge's own script world on Linux, a context of its own beside a page that shares only the
 // window's events with it. `answer(envelope)` plays the shell: what it returns resolves the
 // handler's promise; null leaves it pending.
-// The parts of an envelope string as the shell reads them: a kind letter ("p" or "a"), the
-// address up to the first line feed, then the message.
+// The parts of an envelope as the shell reads them: a kind letter ("p" or "a") and the address,
+// then the message, after the first line feed of one string or as the second of two.
 function readEnvelope(envelope) {
   const lineEnd = envelope.indexOf('\n');
-  return {
-    address: envelope.slice(1, lineEnd),
-    message: envelope.slice(lineEnd + 1),
-    awaited: envelope[0] === 'a',
-  };
+  const [start, message] = Array.isArray(envelope)
+    ? envelope
+    : [envelope.slice(0, lineEnd), envelope.slice(lineEnd + 1)];
+  return { address: start.slice(1), message, awaited: start[0] === 'a' };
 }
 
 export class BridgeWorld {

@@ -41,6 +41,11 @@ TEST_F(SentMessageReading, TakesTheAddressThatTheEnvelopeNamesAsTheSender) {
       // The message may say anything, a line feed and an address of its own included.
       {R"('ahttps://a.test/\n\nahttps://b.test/\nx')", "https://a.test/", "\nahttps://b.test/\nx",
        true},
+      // A long message beside the start.
+      {R"(['ahttps://a.test/p#r', 'x'.repeat(70000)])", "https://a.test/p#r",
+       std::string(70000, 'x'), true},
+      {R"(['pquarvex://localhost/', 'a\nphttps://b.test/\n\u0000'])", "quarvex://localhost/",
+       std::string("a\nphttps://b.test/\n\0", 20), false},
   };
   for (const Case& sent_case : cases) {
     const std::optional<SentMessage> sent = read(sent_case.envelope_literal);
@@ -56,7 +61,6 @@ TEST_F(SentMessageReading, DropsWhatNamesNoSender) {
       R"('{"cmd":"x"}')",
       "null",
       "42",
-      "['ahttps://a.test/', 'x']",
       R"(({address: 'https://a.test/', message: 'x', awaited: true}))",
       R"(new String('ahttps://a.test/\nx'))",
       "''",
@@ -66,6 +70,14 @@ TEST_F(SentMessageReading, DropsWhatNamesNoSender) {
       R"('a\nx')",
       R"('a/index.html\nx')",
       R"('anot an address\nx')",
+      "[]",
+      "['ahttps://a.test/']",
+      "['ahttps://a.test/', 'x', 'y']",
+      "['ahttps://a.test/', 7]",
+      "[7, 'x']",
+      "['https://a.test/', 'x']",
+      R"(['ahttps://a.test/\n', 'x'])",
+      "['a/index.html', 'x']",
   };
   for (const char* envelope : envelopes) {
     EXPECT_FALSE(read(envelope)) << envelope;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quarvex::platform {
 
@@ -17,16 +18,17 @@ struct BytesRelease {
 // bridge's own script world read it. Both views point into `bytes`, which the message owns, so a
 // large message is never copied on its way to the core.
 struct SentMessage {
-  std::unique_ptr<GBytes, BytesRelease> bytes;
+  std::vector<std::unique_ptr<GBytes, BytesRelease>> bytes;
   std::string_view document_address;
   std::string_view text;
   // The document awaits the reply to this message as the message's own answer.
   bool awaited = false;
 };
 
-// The message that the bridge's script world posted as `envelope`: a string made of a kind
-// letter ("p" posted, "a" awaited), an absolute URL (a fragment allowed), a line feed and the
-// message. Anything else names no sender: empty.
+// The message that the bridge's script world posted as `envelope`. Its start is a kind letter
+// ("p" posted, "a" awaited) and an absolute URL (a fragment allowed); the envelope is either one
+// string of the start, a line feed and the message, or an array of two strings, the start and
+// the message. Anything else names no sender: empty.
 std::optional<SentMessage> read_sent_message(JSCValue* envelope);
 
 }  // namespace quarvex::platform
