@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "util/hex_digit.h"
 #include "util/json_string_scan.h"
 #include "util/json_text.h"
 #include "util/utf8_sequence.h"
@@ -13,13 +14,6 @@ namespace {
 using nlohmann::json;
 
 bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
-
-int hex_digit(char byte) {
-  if (is_digit(byte)) return byte - '0';
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  return -1;
-}
 
 void append_utf8(std::string& into, char32_t code) {
   if (code < 0x80) {
@@ -76,36 +70,35 @@ class QuickReader {
 
   // A repeated key keeps its last value, as with the library.
   bool read_object(json& into, size_t depth) {
-    if (depth > kMaxJsonDepth) return false;
-    ++at_;
-    into = json::object();
-    skip_space();
-    if (consume('}')) return true;
-    do {
-      skip_space();
+    return read_container(into, json::object(), '}', depth, [&] {
       std::string key;
       if (!consume('"') || !read_string(key)) return false;
       skip_space();
       if (!consume(':')) return false;
       skip_space();
-      if (!read_value(into[std::move(key)], depth)) return false;
-      skip_space();
-    } while (consume(','));
-    return consume('}');
+      return read_value(into[std::move(key)], depth);
+    });
   }
 
   bool read_array(json& into, size_t depth) {
+    return read_container(into, json::array(), ']', depth,
+                          [&] { return read_value(into.emplace_back(), depth); });
+  }
+
+  // From the opening bracket to `close`: elements read by `read_element`, separated by commas.
+  template <typename ReadElement>
+  bool read_container(json& into, json empty, char close, size_t depth, ReadElement read_element) {
     if (depth > kMaxJsonDepth) return false;
     ++at_;
-    into = json::array();
+    into = std::move(empty);
     skip_space();
-    if (consume(']')) return true;
+    if (consume(close)) return true;
     do {
       skip_space();
-      if (!read_value(into.emplace_back(), depth)) return false;
+      if (!read_element()) return false;
       skip_space();
     } while (consume(','));
-    return consume(']');
+    return consume(close);
   }
 
   bool read_string_value(json& into) {
@@ -189,9 +182,9 @@ class QuickReader {
   bool read_hex_unit(char32_t& unit) {
     if (end_ - at_ < 4) return false;
     for (int digit = 0; digit < 4; ++digit) {
-      const int value = hex_digit(*at_++);
-      if (value < 0) return false;
-      unit = unit * 16 + static_cast<char32_t>(value);
+      const std::optional<int> value = hex_digit_value(*at_++);
+      if (!value) return false;
+      unit = unit * 16 + static_cast<char32_t>(*value);
     }
     return true;
   }

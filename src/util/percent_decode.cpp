@@ -2,19 +2,13 @@
 
 #include <optional>
 
+#include "util/hex_digit.h"
 #include "util/utf8_sequence.h"
 
 namespace quarvex::util {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-std::optional<int> hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -38,8 +32,8 @@ std::string percent_decode_lossy(std::string_view text) {
   bytes.reserve(text.size());
   for (size_t at = 0; at < text.size(); ++at) {
     std::optional<int> high, low;
-    if (text[at] == '%' && at + 2 < text.size() && (high = hex_value(text[at + 1])) &&
-        (low = hex_value(text[at + 2]))) {
+    if (text[at] == '%' && at + 2 < text.size() && (high = hex_digit_value(text[at + 1])) &&
+        (low = hex_digit_value(text[at + 2]))) {
       bytes.push_back(static_cast<char>(*high * 16 + *low));
       at += 2;
     } else {
