@@ -97,6 +97,11 @@ def print_shell_paths(remote, local):
           f"{local['calls']['dispatched']:>9.0f}")
     print(f"{'  the same over the ipc protocol (the earlier path)':<52}"
           f"{local['calls']['ipcProtocolDispatched']:>9.0f}")
+    print(f"{'shell: result (1 MiB; 16 MiB), application command':<52}{'':>9}"
+          f"{local['largeResults']['result']:>8.1f}{'':>8}{local['hugeResults']['result']:>8.1f}")
+    print(f"{'  the same over the ipc protocol (the earlier path)':<52}{'':>9}"
+          f"{local['largeResults']['ipcProtocolResult']:>8.1f}{'':>8}"
+          f"{local['hugeResults']['ipcProtocolResult']:>8.1f}")
     print(f"{'shell: echo (1 MiB; 16 MiB), plugin:path|normalize':<52}{'':>9}{'':>8}"
           f"{local['largeEchoes']['echo']:>8.1f}{local['hugeEchoes']['echo']:>8.1f}")
     print(f"{'  the same over the ipc protocol (the earlier path)':<52}{'':>9}{'':>8}"
@@ -112,6 +117,7 @@ def turn_ratios(runs):
 
 def print_verdicts(bare, local, runs):
     dispatched = local["calls"]["dispatched"]
+    result = local["largeResults"]["result"]
     echo = local["largeEchoes"]["echo"]
     ratios = turn_ratios(runs)
     print("dispatched / engine reply, median of the turns' ratios: "
@@ -119,11 +125,11 @@ def print_verdicts(bare, local, runs):
           + "  (" + " ".join(f"{ratio:.2f}" for ratio in ratios) + ")")
     print("dispatched / over the ipc protocol, same page: "
           f"{dispatched / local['calls']['ipcProtocolDispatched']:.2f} x")
-    # No command of the shell makes 1 MiB out of a small call, so the shell's large figure is an
-    # echo: against the engine's echoes (the same bytes each way) and against its bare results.
-    print("1 MiB echo / fastest engine 1 MiB echo:  " +
-          verdict(echo / max(bare["largeEchoes"].values()), LARGE_RESULT_TARGET))
-    print(f"1 MiB echo / fastest engine 1 MiB result: {echo / max(bare['largeResults'].values()):.2f} x")
+    print("1 MiB result / fastest engine 1 MiB result: " +
+          verdict(result / max(bare["largeResults"].values()), LARGE_RESULT_TARGET))
+    print(f"1 MiB result / engine reply 1 MiB result: {result / bare['largeResults']['reply']:.2f} x")
+    print(f"1 MiB echo / fastest engine 1 MiB echo: "
+          f"{echo / max(bare['largeEchoes'].values()):.2f} x")
     print(f"1 MiB echo / {ECHO_BEFORE} MB/s before the awaited path: "
           + verdict(echo / ECHO_BEFORE, ECHO_TARGET))
     print(f"1 MiB echo / over the ipc protocol, same page: "

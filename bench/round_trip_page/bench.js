@@ -51,6 +51,22 @@ function checkEcho(echo, path) {
   if (echo.length !== path.length) throw new Error('the echo came back short');
 }
 
+function checkResultLength(result, length) {
+  if (result.length !== length) throw new Error('the result came back short');
+}
+
+// A result of `length` bytes from a small call (the benchmark program's application command), as a
+// call and over the ipc protocol.
+function resultsOf(key, length) {
+  const args = { length };
+  return {
+    result: async () => checkResultLength(await internals.invoke('large_result', args), length),
+    ipcProtocolResult: ipcProtocolCall(key, 'large_result', JSON.stringify(args), (result) =>
+      checkResultLength(result, length),
+    ),
+  };
+}
+
 // The same echo of a path of `length` bytes as a call and over the ipc protocol.
 function echoesOf(key, length) {
   const path = pathOfLength(length);
@@ -71,6 +87,8 @@ if (isLocal) {
         dispatched: dispatchedInvoke,
         ipcProtocolDispatched: ipcProtocolCall(key, 'plugin:app|version', '{}', () => undefined),
       }),
+      largeResults: await megabytesPerSecondOf(resultsOf(key, largeLength)),
+      hugeResults: await megabytesPerSecondOf(resultsOf(key, hugeLength), hugeLength),
       largeEchoes: await megabytesPerSecondOf(echoesOf(key, largeLength)),
       hugeEchoes: await megabytesPerSecondOf(echoesOf(key, hugeLength), hugeLength),
     };

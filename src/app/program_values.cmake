@@ -27,9 +27,14 @@ function(quarvex_program_values name type editor_url assets_dir)
 endfunction()
 
 # Adds the desktop program `name`: the process entry and the GTK layer with values of its own.
+# An optional fourth argument names a `main` source of its own instead of the product's.
 function(quarvex_add_program name editor_url assets_dir)
+  set(main_source ${PROJECT_SOURCE_DIR}/src/main.cpp)
+  if(ARGC GREATER 3)
+    set(main_source ${ARGV3})
+  endif()
   quarvex_program_values(${name}_values OBJECT "${editor_url}" "${assets_dir}")
-  add_executable(${name} ${PROJECT_SOURCE_DIR}/src/main.cpp)
+  add_executable(${name} ${main_source})
   target_link_libraries(${name} PRIVATE ${name}_values quarvex_gtk)
   # As for the product: the install-type marker stays in the image although no code refers to it.
   target_link_options(${name} PRIVATE -Wl,--undefined=quarvex_install_type_marker)

@@ -4,13 +4,12 @@
 #include <cstdlib>
 
 #include "runtime/application.h"
-#include "runtime/builder.h"
 #include "util/fatal.h"
 
 namespace quarvex::app {
 
-void start(const ContextBuilder& build_context, platform::Platform& platform) {
-  runtime::Builder builder = runtime::Builder::default_builder();
+void start(const ContextBuilder& build_context, platform::Platform& platform,
+           runtime::Builder builder) {
   std::optional<AppContext> context = build_context_on_thread(build_context);
   if (!context) {
     std::fprintf(stderr, "%s\n", kContextPanicLine);

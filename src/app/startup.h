@@ -2,15 +2,18 @@
 
 #include "app/context_thread.h"
 #include "platform/platform.h"
+#include "runtime/builder.h"
 
 namespace quarvex::app {
 
 inline constexpr char kContextPanicLine[] =
     "the generated application context panicked during creation";
 
-// The body of `main`: draws the invoke key, builds the context on its thread, and hands both to
-// the run operation. Does not return: the process ends with the loop's code, or 101 on a fatal
-// error (which may also leave as util::FatalError for the process entry).
-[[noreturn]] void start(const ContextBuilder& build_context, platform::Platform& platform);
+// The body of `main`: builds the context on its thread and hands it with the builder (which drew
+// the invoke key when made) to the run operation. Does not return: the process ends with the
+// loop's code, or 101 on a fatal error (which may also leave as util::FatalError for the process
+// entry).
+[[noreturn]] void start(const ContextBuilder& build_context, platform::Platform& platform,
+                        runtime::Builder builder = runtime::Builder::default_builder());
 
 }  // namespace quarvex::app

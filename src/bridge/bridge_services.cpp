@@ -4,12 +4,11 @@
 
 namespace quarvex::bridge {
 
-util::Result<std::unique_ptr<BridgeServices>> BridgeServices::build(const app::AppContext& context,
-                                                                    const InvokeKey& invoke_key,
-                                                                    PagePlatform platform,
-                                                                    std::ostream& diagnostics) {
+util::Result<std::unique_ptr<BridgeServices>> BridgeServices::build(
+    const app::AppContext& context, const InvokeKey& invoke_key, PagePlatform platform,
+    AppCommandHandler app_commands, std::ostream& diagnostics) {
   std::unique_ptr<BridgeServices> services(
-      new BridgeServices(context, invoke_key, platform, diagnostics));
+      new BridgeServices(context, invoke_key, platform, std::move(app_commands), diagnostics));
   util::Status registered = register_standard_plugins(services->plugins_, context,
                                                       services->channel_data_, services->events_);
   if (!registered) return registered.error();
@@ -17,11 +16,12 @@ util::Result<std::unique_ptr<BridgeServices>> BridgeServices::build(const app::A
 }
 
 BridgeServices::BridgeServices(const app::AppContext& context, const InvokeKey& invoke_key,
-                               PagePlatform platform, std::ostream& diagnostics)
+                               PagePlatform platform, AppCommandHandler app_commands,
+                               std::ostream& diagnostics)
     : origins_(forms_of(platform).address_form, frontend_dist_address(context.config.build),
                protocols_),
       permissions_(context.permissions),
-      decision_(invoke_key, origins_, permissions_, plugins_, {}, diagnostics),
+      decision_(invoke_key, origins_, permissions_, plugins_, std::move(app_commands), diagnostics),
       page_scripts_(invoke_key,
                     {.platform = platform,
                      .freeze_prototype = context.config.app.security.freeze_prototype}) {}

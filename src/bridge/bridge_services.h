@@ -26,10 +26,9 @@ class BridgeServices {
  public:
   // Fails when the standard plugins cannot be registered. `invoke_key` and `diagnostics` must
   // outlive the services.
-  static util::Result<std::unique_ptr<BridgeServices>> build(const app::AppContext& context,
-                                                             const InvokeKey& invoke_key,
-                                                             PagePlatform platform,
-                                                             std::ostream& diagnostics = std::cerr);
+  static util::Result<std::unique_ptr<BridgeServices>> build(
+      const app::AppContext& context, const InvokeKey& invoke_key, PagePlatform platform,
+      AppCommandHandler app_commands = {}, std::ostream& diagnostics = std::cerr);
 
   BridgeServices(const BridgeServices&) = delete;
   BridgeServices& operator=(const BridgeServices&) = delete;
@@ -45,7 +44,7 @@ class BridgeServices {
 
  private:
   BridgeServices(const app::AppContext& context, const InvokeKey& invoke_key, PagePlatform platform,
-                 std::ostream& diagnostics);
+                 AppCommandHandler app_commands, std::ostream& diagnostics);
 
   runtime::CustomProtocolRegistry protocols_;
   const OriginClassifier origins_;

@@ -31,8 +31,9 @@ Application::Application(Builder builder, app::AppContext context, platform::Pla
       navigation_(builder_.navigation_handler()) {}
 
 util::Status Application::wire_bridge() {
-  auto services =
-      bridge::BridgeServices::build(context_, builder_.invoke_key(), platform_.page_platform());
+  auto services = bridge::BridgeServices::build(context_, builder_.invoke_key(),
+                                               platform_.page_platform(),
+                                               builder_.app_command_handler());
   if (!services) return services.error();
   bridge_ = std::move(services).value();
   util::Status registered = register_window_plugins(bridge_->plugins(), windows_, platform_,

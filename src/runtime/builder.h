@@ -1,12 +1,13 @@
 #pragma once
 
+#include "bridge/access_decision.h"
 #include "bridge/invoke_key.h"
 #include "window/navigation_rule.h"
 #include "window/window_event.h"
 
 namespace quarvex::runtime {
 
-// The application builder. Making one draws the process's invoke key; this program sets nothing
+// The application builder. Making one draws the process's invoke key; the product sets nothing
 // else on it.
 class Builder {
  public:
@@ -23,9 +24,16 @@ class Builder {
     return *this;
   }
 
+  // Answers the commands that are not plugin commands; without it none exists.
+  Builder& on_app_command(bridge::AppCommandHandler handler) {
+    app_command_handler_ = std::move(handler);
+    return *this;
+  }
+
   const bridge::InvokeKey& invoke_key() const { return invoke_key_; }
   const window::WindowEventHandler& window_event_handler() const { return window_event_handler_; }
   const window::NavigationHandler& navigation_handler() const { return navigation_handler_; }
+  const bridge::AppCommandHandler& app_command_handler() const { return app_command_handler_; }
 
  private:
   explicit Builder(bridge::InvokeKey invoke_key) : invoke_key_(std::move(invoke_key)) {}
@@ -33,6 +41,7 @@ class Builder {
   bridge::InvokeKey invoke_key_;
   window::WindowEventHandler window_event_handler_;
   window::NavigationHandler navigation_handler_;
+  bridge::AppCommandHandler app_command_handler_;
 };
 
 }  // namespace quarvex::runtime

@@ -32,12 +32,16 @@ function(quarvex_copy_local_page assets_dir page_dir)
 endfunction()
 
 # The program `name` built as a packager would: `index.html` of `page_dir` embedded as the asset
-# set (see quarvex_copy_local_page). Its copy is `<name>_ASSETS_DIR`, to which the caller may add
-# the files named after `page_dir`.
+# set (see quarvex_copy_local_page), with the product's `main` unless MAIN names another source.
+# Its copy is `<name>_ASSETS_DIR`, to which the caller may add the files named after `page_dir`.
 function(quarvex_add_local_page_program name page_dir)
+  cmake_parse_arguments(PARSE_ARGV 2 program "" "MAIN" "")
   set(assets_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_assets)
-  quarvex_copy_local_page(${assets_dir} ${page_dir} ${ARGN})
-  quarvex_add_program(${name} "index.html" ${assets_dir})
+  quarvex_copy_local_page(${assets_dir} ${page_dir} ${program_UNPARSED_ARGUMENTS})
+  if(NOT program_MAIN)
+    set(program_MAIN ${PROJECT_SOURCE_DIR}/src/main.cpp)
+  endif()
+  quarvex_add_program(${name} "index.html" ${assets_dir} ${program_MAIN})
   set(${name}_ASSETS_DIR ${assets_dir} PARENT_SCOPE)
 endfunction()
 

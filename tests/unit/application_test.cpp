@@ -67,14 +67,11 @@ TEST(Application, MainWindowOfTheRealContextCarriesItsTitleAndSize) {
   EXPECT_EQ(created[0].plan.placement.client_size, (window::LogicalSize{800.0, 600.0}));
 }
 
-// The whole path of a page's call: the bridge the application attached to the web view, the
-// access decision with the real permission set, and the window plugins answering from the window.
-TEST(Application, LocalPageInMainGetsTheWindowTitleThroughTheAttachedBridge) {
-  HeadlessPlatform platform;
-  Builder builder = Builder::default_builder();
-  const std::string key = builder.invoke_key().text();
-  auto application = build(
-      platform, app::build_context(), [](RunEvent&) {}, std::move(builder));
+// Sends one call over the ipc protocol from the page of the window "main" at `origin`, runs the
+// application until the answer has come, and returns it.
+bridge::HttpResponse call_from_main(HeadlessPlatform& platform, Application& application,
+                                    const std::string& key, const std::string& path,
+                                    const std::string& origin) {
   std::optional<bridge::HttpResponse> response;
   platform.post([&] {
     platform::HeadlessWebView* webview = platform.window("main")->webview();
@@ -82,8 +79,8 @@ TEST(Application, LocalPageInMainGetsTheWindowTitleThroughTheAttachedBridge) {
     webview->fetch_ipc(
         bridge::HttpRequest{
             .method = "POST",
-            .path = "/plugin%3Awindow%7Ctitle",
-            .headers = {{"Origin", "quarvex://localhost"},
+            .path = path,
+            .headers = {{"Origin", origin},
                         {"Content-Type", "application/json"},
                         {std::string(bridge::kInvokeKeyHeader), key},
                         {std::string(bridge::kCallbackHeader), "1"},
@@ -95,14 +92,62 @@ TEST(Application, LocalPageInMainGetsTheWindowTitleThroughTheAttachedBridge) {
           platform.close_window("main");
         });
   });
-  EXPECT_EQ(application->run(), 0);
-  ASSERT_TRUE(response.has_value());
-  EXPECT_EQ(response->status, 200);
-  EXPECT_EQ(bridge::find_header(response->headers, bridge::kResponseHeader), "ok");
-  EXPECT_EQ(std::string(response->body.begin(), response->body.end()), "\"QUAR VEX\"");
+  EXPECT_EQ(application.run(), 0);
+  EXPECT_TRUE(response.has_value());
+  return response.value_or(bridge::HttpResponse{});
+}
+
+std::string body_of(const bridge::HttpResponse& response) {
+  return std::string(response.body.begin(), response.body.end());
+}
+
+// The whole path of a page's call: the bridge the application attached to the web view, the
+// access decision with the real permission set, and the window plugins answering from the window.
+TEST(Application, LocalPageInMainGetsTheWindowTitleThroughTheAttachedBridge) {
+  HeadlessPlatform platform;
+  Builder builder = Builder::default_builder();
+  const std::string key = builder.invoke_key().text();
+  auto application = build(
+      platform, app::build_context(), [](RunEvent&) {}, std::move(builder));
+  const bridge::HttpResponse response = call_from_main(
+      platform, *application, key, "/plugin%3Awindow%7Ctitle", "quarvex://localhost");
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(bridge::find_header(response.headers, bridge::kResponseHeader), "ok");
+  EXPECT_EQ(body_of(response), "\"QUAR VEX\"");
   const auto& scripts = platform.latest_window().webview->page_scripts;
   EXPECT_TRUE(std::ranges::any_of(
       scripts, [&](const std::string& script) { return script.find(key) != std::string::npos; }));
+}
+
+// Application commands are not subject to the permission set of this program, so the builder's
+// handler answers a remote page too; a command it declines is not found.
+TEST(Application, TheBuildersApplicationCommandsAnswerPages) {
+  struct Case {
+    std::string path;
+    std::string outcome;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"/greet", "ok", "\"hello\""},
+      {"/other", "error", "\"Command other not found\""},
+  };
+  for (const Case& call : cases) {
+    SCOPED_TRACE(call.path);
+    HeadlessPlatform platform;
+    Builder builder = Builder::default_builder();
+    builder.on_app_command([](bridge::InvokeRequest& request) {
+      if (request.command != "greet") return false;
+      request.reply(bridge::InvokeSuccess{"\"hello\""});
+      return true;
+    });
+    const std::string key = builder.invoke_key().text();
+    auto application = build(
+        platform, app::build_context(), [](RunEvent&) {}, std::move(builder));
+    const bridge::HttpResponse response =
+        call_from_main(platform, *application, key, call.path, "http://127.0.0.1:9");
+    EXPECT_EQ(bridge::find_header(response.headers, bridge::kResponseHeader), call.outcome);
+    EXPECT_EQ(body_of(response), call.body);
+  }
 }
 
 TEST(Application, PreventedExitKeepsTheLoopRunning) {

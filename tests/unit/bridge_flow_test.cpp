@@ -47,7 +47,7 @@ class BridgeFlow : public ::testing::Test {
   const app::AppContext context_ = app::build_context();
   const InvokeKey key_ = InvokeKey::from_text(kKey);
   const std::unique_ptr<BridgeServices> services_ =
-      BridgeServices::build(context_, key_, PagePlatform::kLinux, diagnostics).value();
+      BridgeServices::build(context_, key_, PagePlatform::kLinux, {}, diagnostics).value();
   const PageBridge bridge_ = services_->page_bridge(main_thread.poster());
 };
 
