@@ -3,7 +3,9 @@
 //   bare_engine_paths PAGE_ADDRESS
 // Each path takes a decimal count and answers with that many 'x': the "bare" scheme as the body
 // of a POST reply, the "bareEvaluate" handler by evaluating a call of the page's
-// bareAnswer(text), the "bareReply" handler through the engine's reply to the message.
+// bareAnswer(text) with the text in the script, the "bareCall" handler by calling the same
+// function with the text as an argument, the "bareReply" handler through the engine's reply to
+// the message.
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
@@ -60,6 +62,16 @@ void on_evaluate_message(WebKitUserContentManager*, WebKitJavascriptResult* mess
                                       nullptr, nullptr);
 }
 
+void on_call_message(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer view) {
+  const std::string answer = answer_for(text_of(webkit_javascript_result_get_js_value(message)));
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(answer.c_str()));
+  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view), "bareAnswer(text)", -1,
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
+}
+
 gboolean on_reply_message(WebKitUserContentManager*, JSCValue* value,
                           WebKitScriptMessageReply* reply, gpointer) {
   const std::string answer = answer_for(text_of(value));
@@ -85,6 +97,9 @@ int main(int argc, char** argv) {
   g_signal_connect(manager, "script-message-received::bareEvaluate",
                    G_CALLBACK(on_evaluate_message), view);
   webkit_user_content_manager_register_script_message_handler(manager, "bareEvaluate");
+  g_signal_connect(manager, "script-message-received::bareCall", G_CALLBACK(on_call_message),
+                   view);
+  webkit_user_content_manager_register_script_message_handler(manager, "bareCall");
   g_signal_connect(manager, "script-message-with-reply-received::bareReply",
                    G_CALLBACK(on_reply_message), nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bareReply",

@@ -1,7 +1,9 @@
 """Awaited round trips on the real engine. Runs, in turns, a web view with the engine's bare paths
 (no shell), the remote-page program and the local-page program on the display; each page measures
-and reports. Prints the medians of the turns, the ratios against the targets, start-up and memory,
-and the load.
+and reports. Short turns of the bare and the local program, stopped after their call rates, follow:
+the call ratio is taken from programs run next to each other in time, on a machine whose load
+changes by the minute. Prints the medians of the turns, the ratios against the targets, start-up
+and memory, and the load.
 
     run_round_trip_bench.py BARE_PROGRAM REMOTE_PROGRAM LOCAL_PROGRAM PAGE_DIR PORT
 """
@@ -20,6 +22,7 @@ from x11_windows import Display  # noqa: E402
 
 REPORT_TIMEOUT = 300
 TURNS = 5
+CALL_TURNS = 8
 DISPATCHED_TARGET = 0.8
 LARGE_RESULT_TARGET = 0.9
 ECHO_TARGET = 2.0
@@ -29,6 +32,7 @@ ECHO_BEFORE = 14.9
 MEMORY_READ_DELAY = 1.0
 ENGINE_PATHS = (("scheme", "engine: custom-scheme fetch POST, answered at once"),
                 ("evaluate", "engine: script message + evaluated script"),
+                ("call", "engine: script message + function called, text as argument"),
                 ("reply", "engine: script message handler with reply"))
 
 
@@ -47,7 +51,8 @@ def session_memory_mib(session):
     return total_kib / 1024
 
 
-def figures_of(command, page, page_dir, port):
+def figures_of(command, page, page_dir, port, stop_after=None):
+    """What `page` reports, with start-up and memory; or its report `stop_after`, then closed."""
     display = Display()
     try:
         with tempfile.TemporaryDirectory() as data_home, PageServer(port, page_dir) as server:
@@ -56,7 +61,7 @@ def figures_of(command, page, page_dir, port):
                 loaded = server.report_of(f"{page}:loaded", REPORT_TIMEOUT)
                 time.sleep(MEMORY_READ_DELAY)
                 memory = session_memory_mib(program.process.pid)
-                figures = server.report_of(page, REPORT_TIMEOUT)
+                figures = server.report_of(stop_after or page, REPORT_TIMEOUT)
                 memory_after = session_memory_mib(program.process.pid)
                 for window in display.windows_of(program.process.pid):
                     display.ask_to_close(window)
@@ -79,8 +84,14 @@ def verdict(ratio, target):
     return f"{ratio:.2f} x  target {target} x: {'met' if ratio >= target else 'MISSED'}"
 
 
-def medians(turns, group, name):
-    return statistics.median(turn[group][name] for turn in turns)
+def medians(turns, *path):
+    """The median over the turns of the figure that the names of `path` lead to."""
+    values = []
+    for figures in turns:
+        for name in path:
+            figures = figures[name]
+        values.append(figures)
+    return statistics.median(values)
 
 
 def print_engine_paths(bare):
@@ -89,6 +100,15 @@ def print_engine_paths(bare):
         huge = f"{bare['hugeResults'][name]:>8.1f}" if name in bare["hugeResults"] else ""
         print(f"{label:<52}{bare['calls'][name]:>9.0f}{bare['largeResults'][name]:>8.1f}"
               f"{bare['largeEchoes'][name]:>8.1f}{huge}")
+
+
+def print_result_sizes(bare):
+    lengths = sorted(bare["smallResults"], key=int)
+    print(f"{'result MB/s by size':<52}" + "".join(f"{int(n) // 1024:>6} KiB" for n in lengths))
+    for name, label in ENGINE_PATHS:
+        if name in bare["smallResults"][lengths[0]]:
+            print(f"{label:<52}" + "".join(f"{bare['smallResults'][n][name]:>10.1f}"
+                                           for n in lengths))
 
 
 def print_shell_paths(remote, local):
@@ -112,7 +132,8 @@ def print_shell_paths(remote, local):
 def turn_ratios(runs):
     """The dispatched call against the engine's reply, each turn against its neighbour in time."""
     return [local["calls"]["dispatched"] / bare["calls"]["reply"]
-            for bare, local in zip(runs["bare"], runs["local"])]
+            for group in (("bare", "local"), ("bareCalls", "localCalls"))
+            for bare, local in zip(runs[group[0]], runs[group[1]])]
 
 
 def print_verdicts(bare, local, runs):
@@ -120,7 +141,7 @@ def print_verdicts(bare, local, runs):
     result = local["largeResults"]["result"]
     echo = local["largeEchoes"]["echo"]
     ratios = turn_ratios(runs)
-    print("dispatched / engine reply, median of the turns' ratios: "
+    print(f"dispatched / engine reply, median of {len(ratios)} turns' ratios: "
           + verdict(statistics.median(ratios), DISPATCHED_TARGET)
           + "  (" + " ".join(f"{ratio:.2f}" for ratio in ratios) + ")")
     print("dispatched / over the ipc protocol, same page: "
@@ -147,24 +168,40 @@ def print_start(runs):
 
 
 def median_figures(turns):
-    return {group: {name: medians(turns, group, name) for name in values}
+    """Every figure of the turns, however deep, as its median."""
+    def medians_below(path, values):
+        return {name: medians_below(path + (name,), value) if isinstance(value, dict)
+                else medians(turns, *path, name) for name, value in values.items()}
+
+    return {group: medians_below((group,), values)
             for group, values in turns[0].items() if isinstance(values, dict)}
 
 
 def main(bare_program, remote_program, local_program, page_dir, port):
     bare_address = f"http://127.0.0.1:{port}/bare.html"
-    runs = {"bare": [], "remote": [], "local": []}
+    runs = {"bare": [], "remote": [], "local": [], "bareCalls": [], "localCalls": []}
     loads = [load()]
     for _ in range(TURNS):
         runs["bare"].append(figures_of([bare_program, bare_address], "bare", page_dir, port))
         runs["remote"].append(figures_of([remote_program], "remote", page_dir, port))
         runs["local"].append(figures_of([local_program], "local", page_dir, port))
         loads.append(load())
+    call_loads = [load()]
+    for turn in range(CALL_TURNS):
+        # Each goes first in every other turn, so that a drifting load weighs on both alike.
+        order = (("bare", [bare_program, bare_address]), ("local", [local_program]))
+        for page, command in order[::1 if turn % 2 == 0 else -1]:
+            runs[f"{page}Calls"].append(
+                figures_of(command, page, page_dir, port, stop_after=f"{page}:calls"))
+        call_loads.append(load())
     bare, remote, local = (median_figures(runs[page]) for page in ("bare", "remote", "local"))
 
-    print(f"medians of {TURNS} turns; load averages (1, 5, 15 min) before and after each turn:")
+    print(f"medians of {TURNS} turns, then {CALL_TURNS} turns of call rates; load averages "
+          "(1, 5, 15 min) before and after each turn:")
     print("  " + " | ".join(loads))
+    print("  " + " | ".join(call_loads))
     print_engine_paths(bare)
+    print_result_sizes(bare)
     print_shell_paths(remote, local)
     print_verdicts(bare, local, runs)
     print_start(runs)

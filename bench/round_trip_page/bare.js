@@ -15,6 +15,11 @@ const paths = {
       waiting.push(resolve);
       handlers.bareEvaluate.postMessage(request);
     }),
+  call: (request) =>
+    new Promise((resolve) => {
+      waiting.push(resolve);
+      handlers.bareCall.postMessage(request);
+    }),
   reply: (request) => handlers.bareReply.postMessage(request),
 };
 
@@ -31,9 +36,27 @@ function tripsOf(count, padding = 0, names = Object.keys(paths)) {
   );
 }
 
-reportFigures('bare', async () => ({
-  calls: await ratesOf(tripsOf(2)),
-  largeResults: await megabytesPerSecondOf(tripsOf(largeLength)),
-  largeEchoes: await megabytesPerSecondOf(tripsOf(largeLength, largeLength)),
-  hugeResults: await megabytesPerSecondOf(tripsOf(hugeLength, 0, ['scheme', 'reply']), hugeLength),
-}));
+// The reply against the call for results below 1 MiB: where the shell's answers change path.
+async function smallResultRates() {
+  const rates = {};
+  for (const length of smallLengths) {
+    const trips = tripsOf(length, 0, ['call', 'reply']);
+    const count = Math.min(timedTrips, largeTrips * (largeLength / length));
+    rates[length] = perSecond(await secondsInTurns(trips, warmUpTrips, count), (count * length) / 1e6);
+  }
+  return rates;
+}
+
+reportFigures(
+  'bare',
+  () => ratesOf(tripsOf(2)),
+  async () => ({
+    largeResults: await megabytesPerSecondOf(tripsOf(largeLength)),
+    largeEchoes: await megabytesPerSecondOf(tripsOf(largeLength, largeLength)),
+    hugeResults: await megabytesPerSecondOf(
+      tripsOf(hugeLength, 0, ['scheme', 'call', 'reply']),
+      hugeLength,
+    ),
+    smallResults: await smallResultRates(),
+  }),
+);

@@ -79,20 +79,26 @@ function echoesOf(key, length) {
   };
 }
 
-if (isLocal) {
-  reportFigures('local', async () => {
-    const key = await invokeKey();
-    return {
-      calls: await ratesOf({
-        dispatched: dispatchedInvoke,
-        ipcProtocolDispatched: ipcProtocolCall(key, 'plugin:app|version', '{}', () => undefined),
-      }),
-      largeResults: await megabytesPerSecondOf(resultsOf(key, largeLength)),
-      hugeResults: await megabytesPerSecondOf(resultsOf(key, hugeLength), hugeLength),
-      largeEchoes: await megabytesPerSecondOf(echoesOf(key, largeLength)),
-      hugeEchoes: await megabytesPerSecondOf(echoesOf(key, hugeLength), hugeLength),
-    };
+async function callRates() {
+  const key = await invokeKey();
+  return ratesOf({
+    dispatched: dispatchedInvoke,
+    ipcProtocolDispatched: ipcProtocolCall(key, 'plugin:app|version', '{}', () => undefined),
   });
+}
+
+async function largeTripRates() {
+  const key = await invokeKey();
+  return {
+    largeResults: await megabytesPerSecondOf(resultsOf(key, largeLength)),
+    hugeResults: await megabytesPerSecondOf(resultsOf(key, hugeLength), hugeLength),
+    largeEchoes: await megabytesPerSecondOf(echoesOf(key, largeLength)),
+    hugeEchoes: await megabytesPerSecondOf(echoesOf(key, hugeLength), hugeLength),
+  };
+}
+
+if (isLocal) {
+  reportFigures('local', callRates, largeTripRates);
 } else {
-  reportFigures('remote', async () => ({ calls: await ratesOf({ refused: refusedInvoke }) }));
+  reportFigures('remote', () => ratesOf({ refused: refusedInvoke }));
 }

@@ -5,6 +5,7 @@ const blocks = 5;
 const largeTrips = 20;
 const largeLength = 1024 * 1024;
 const hugeLength = 16 * 1024 * 1024;
+const smallLengths = [4096, 16384, 65536];
 
 async function seconds(trip, count) {
   const start = performance.now();
@@ -51,15 +52,22 @@ function report(page, figures) {
   return fetch(window.reportAddress, { method: 'POST', body: JSON.stringify({ page, ...figures }) });
 }
 
-// Reports the moment the document has loaded, then, after the quiet time, what `measure` found.
-function reportFigures(page, measure) {
+// Reports the moment the document has loaded, then, after the quiet time, the call rates that
+// `measureCalls` found (as `<page>:calls`, so that a runner may stop there), then those again with
+// what `measureLarge` found.
+function reportFigures(page, measureCalls, measureLarge = async () => ({})) {
   document.addEventListener('DOMContentLoaded', () => {
     report(`${page}:loaded`, { at: Date.now() });
-    setTimeout(() => {
-      measure().then(
-        (figures) => report(page, figures),
-        (error) => report(page, { error: String(error) }),
-      );
+    setTimeout(async () => {
+      let stage = `${page}:calls`;
+      try {
+        const calls = await measureCalls();
+        await report(stage, { calls });
+        stage = page;
+        await report(page, { calls, ...(await measureLarge()) });
+      } catch (error) {
+        report(stage, { error: String(error) });
+      }
     }, quietAfterLoadMs);
   });
 }
