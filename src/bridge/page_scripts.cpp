@@ -46,7 +46,8 @@ std::string render_message_sender_script() {
   return fill_script_template(sources::kIpcSenderLinuxJs,
                               {{"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)},
                                {"AWAITED_CALL_EVENT", js_string_literal(kAwaitedCallEventName)},
-                               {"AWAITED_REPLY_EVENT", js_string_literal(kAwaitedReplyEventName)}});
+                               {"AWAITED_REPLY_EVENT", js_string_literal(kAwaitedReplyEventName)},
+                               {"LONG_REPLY_FUNCTION", js_string_literal(kLongReplyFunctionName)}});
 }
 
 PageScripts::PageScripts(const InvokeKey& invoke_key, PageScriptSettings settings)

@@ -16,6 +16,9 @@ inline constexpr std::string_view kPostMessageHandlerName = "ipc";
 // the engine's reply back, where the engine answers posted messages.
 inline constexpr std::string_view kAwaitedCallEventName = "ipc:call";
 inline constexpr std::string_view kAwaitedReplyEventName = "ipc:reply";
+// The function of the bridge's script world that takes a long answer, with the document's token,
+// as the arguments of a call.
+inline constexpr std::string_view kLongReplyFunctionName = "passLongReply";
 
 // The script of the bridge's own script world on engines that address handlers by name: it posts
 // what the page hands over, with the page's address, and returns the engine's replies to awaited

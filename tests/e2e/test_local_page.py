@@ -118,7 +118,8 @@ class LocalPage(unittest.TestCase):
 
     def test_results_travel_as_awaited_messages_and_keep_their_text(self):
         self.assertEqual(self.run_.checks["ipcFetches"], 0)
-        self.assertTrue(self.run_.checks["textResult"]["same"], self.run_.checks["textResult"])
+        for check in ("textResult", "longTextResult"):
+            self.assertTrue(self.run_.checks[check]["same"], self.run_.checks[check])
 
     def test_a_real_resize_reaches_the_window_listener(self):
         self.assertIn("ok", self.run_.checks["listenResize"])

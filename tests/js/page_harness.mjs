@@ -111,14 +111,23 @@ export class FakePage {
 // The bridge's own script world on Linux, a context of its own beside a page that shares only the
 // window's events with it. `answer(envelope)` plays the shell: what it returns resolves the
 // handler's promise; null leaves it pending.
-// The parts of an envelope as the shell reads them: a kind letter ("p" or "a") and the address,
-// then the message, after the first line feed of one string or as the second of two.
-function readEnvelope(envelope) {
+// Hex digits of the document token after the kind letter.
+export const TOKEN_LENGTH = 32;
+
+// The parts of an envelope as the shell reads them: a kind letter ("p" or "a"), the document's
+// token and address, then the message, after the first line feed of one string or as the second
+// of two.
+export function readEnvelope(envelope) {
   const lineEnd = envelope.indexOf('\n');
   const [start, message] = Array.isArray(envelope)
     ? envelope
     : [envelope.slice(0, lineEnd), envelope.slice(lineEnd + 1)];
-  return { address: start.slice(1), message, awaited: start[0] === 'a' };
+  return {
+    token: start.slice(1, 1 + TOKEN_LENGTH),
+    address: start.slice(1 + TOKEN_LENGTH),
+    message,
+    awaited: start[0] === 'a',
+  };
 }
 
 export class BridgeWorld {
@@ -129,6 +138,7 @@ export class BridgeWorld {
     this.listeners = [];
     const context = {
       document: { URL: address },
+      crypto,
       addEventListener: (type, listener) => this.listeners.push({ type, listener }),
       CustomEvent,
       dispatchEvent: (event) => this.page && this.page.deliver(event),
@@ -148,6 +158,12 @@ export class BridgeWorld {
     context.window = context;
     vm.createContext(context);
     vm.runInContext(renderScripts({ platform: 'linux' }).messageSender, context);
+    this.context = context;
+  }
+
+  // What the shell does with a long answer: a call of the world's long-reply function.
+  callLongReply(token, reply) {
+    this.context.passLongReply(token, reply);
   }
 
   dispatch(event) {

@@ -5,31 +5,45 @@
 // a string at its first lone surrogate, so those are replaced first.
 // An awaited call is posted the same way; the engine's answer to it comes back to the page as a
 // reply event of this document, so no reply is ever evaluated as script.
-// The envelope starts with a kind letter ("p" posted, "a" awaited) and the address. A short one
-// is one string, which crosses to the shell faster than an object: the start, a line feed, the
-// message; an address never holds a line feed, so the message cannot reach into the address. A
-// long message goes beside the start in an array of two strings, which spares copying it whole
-// into a joined string.
+// The envelope starts with a kind letter ("p" posted, "a" awaited), this document's token and its
+// address. A short one is one string, which crosses to the shell faster than an object: the
+// start, a line feed, the message; an address never holds a line feed, so the message cannot
+// reach into the address. A long message goes beside the start in an array of two strings, which
+// spares copying it whole into a joined string.
+// The engine hands a long answer over faster as the argument of a function call than as the reply
+// to the message, so the shell calls the long-reply function of this world with the token and the
+// answer instead. The token is drawn afresh for every document: an answer meant for a document
+// that has since gone is dropped, not handed to the next one.
 (function () {
   const handler = window.webkit.messageHandlers[__SLOT_HANDLER_NAME__];
   const sender = document;
   const replyEvent = __SLOT_AWAITED_REPLY_EVENT__;
   const longMessageLength = 65536;
+  const documentToken = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) =>
+    byte.toString(16).padStart(2, '0'),
+  ).join('');
   const post = (kind, message) => {
-    const start = kind + sender.URL;
+    const start = kind + documentToken + sender.URL;
     const text = message.toWellFormed();
     return handler.postMessage(
       text.length < longMessageLength ? start + '\n' + text : [start, text],
     );
   };
   const isString = (message) => typeof message === 'string';
+  const passReply = (reply) => {
+    if (isString(reply) && reply !== '') {
+      window.dispatchEvent(new CustomEvent(replyEvent, { detail: reply }));
+    }
+  };
+  Object.defineProperty(window, __SLOT_LONG_REPLY_FUNCTION__, {
+    value: (token, reply) => {
+      if (token === documentToken) passReply(reply);
+    },
+  });
   window.addEventListener(__SLOT_HANDLER_NAME__, (event) => {
     if (isString(event.detail)) post('p', event.detail);
   });
   window.addEventListener(__SLOT_AWAITED_CALL_EVENT__, (event) => {
-    if (!isString(event.detail)) return;
-    post('a', event.detail).then((reply) => {
-      if (reply) window.dispatchEvent(new CustomEvent(replyEvent, { detail: reply }));
-    });
+    if (isString(event.detail)) post('a', event.detail).then(passReply);
   });
 })();

@@ -14,8 +14,6 @@ namespace quarvex::platform {
 namespace {
 
 constexpr char kIpcName[] = "ipc";
-// The script world of the bridge's own script, out of reach of page code.
-constexpr char kBridgeWorld[] = "bridge";
 
 struct IpcEndpoint {
   GtkPlatform* platform;
@@ -192,7 +190,8 @@ void GtkPageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
 // The engine names no sender; the bridge's script world put the sending document's address
 // beside the message. The web view's own address would not do: while a navigation is under way it
 // may already name the next document although the current one still posts. An awaited message is
-// answered through the engine's reply, which only the document that posted it receives.
+// answered through the engine's reply, which only the document that posted it receives, or, when
+// long, through a call that only the document holding the sender's token passes on.
 gboolean GtkPageBridge::on_script_message(WebKitUserContentManager*, JSCValue* envelope,
                                           WebKitScriptMessageReply* reply, gpointer self) {
   auto* page = static_cast<GtkPageBridge*>(self);
@@ -207,7 +206,8 @@ gboolean GtkPageBridge::on_script_message(WebKitUserContentManager*, JSCValue* e
   page->platform_.guard([&] {
     bridge::PostMessageHandler& handler = page->bridge_->post_message;
     if (sent->awaited) {
-      handler.handle_awaited(sent->text, sent->document_address, awaited_answer(reply, context));
+      const AwaitedMessageSender sender{reply, context, page->view_, sent->document_token};
+      handler.handle_awaited(sent->text, sent->document_address, awaited_answer(sender));
     } else {
       handler.handle(sent->text, sent->document_address);
     }

@@ -22,11 +22,12 @@ async function largeResult() {
 }
 
 // Text that a careless conversion would change: line and paragraph separators, a character
-// outside the basic plane, a quote and a backslash.
-async function textResult() {
-  const path = '/a\u2028b\u2029c\u{1F600}"\\';
+// outside the basic plane, a quote and a backslash; short, and long enough to be answered by a
+// call instead of the engine's reply.
+async function textResult(repeat) {
+  const path = '/' + 'a\u2028b\u2029c\u{1F600}"\\'.repeat(repeat);
   const answer = await outcome(internals.invoke('plugin:path|normalize', { path }));
-  return { same: answer.ok === path, answer };
+  return { same: answer.ok === path, length: path.length, answer: String(answer.ok).slice(0, 40) };
 }
 
 // Calls with JSON arguments travel as awaited messages: none of them fetches from the ipc address.
@@ -62,7 +63,8 @@ async function runChecks() {
       report({ page: 'drag-drop', drop }),
     ),
     largeResult: await largeResult(),
-    textResult: await textResult(),
+    textResult: await textResult(1),
+    longTextResult: await textResult(4096),
     ipcFetches: counter.ipcFetches,
   };
   // Accepting the drag is what would let a drop reach the page, were it not taken over.
