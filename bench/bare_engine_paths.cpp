@@ -5,7 +5,9 @@
 // of a POST reply, the "bareEvaluate" handler by evaluating a call of the page's
 // bareAnswer(text) with the text in the script, the "bareCall" handler by calling the same
 // function with the text as an argument, the "bareReply" handler through the engine's reply to
-// the message.
+// the message. "bareWorldReply" is the last in a script world of its own, which page script
+// reaches only through events of the window: the engine's share of a bridge whose sender the page
+// cannot forge.
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
@@ -67,9 +69,11 @@ void on_call_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(answer.c_str()));
+  GVariant* call_arguments = g_variant_ref_sink(g_variant_dict_end(&arguments));
   webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view), "bareAnswer(text)", -1,
-                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
-                                                 nullptr, nullptr, nullptr);
+                                                 call_arguments, nullptr, nullptr, nullptr,
+                                                 nullptr, nullptr);
+  g_variant_unref(call_arguments);
 }
 
 gboolean on_reply_message(WebKitUserContentManager*, JSCValue* value,
@@ -79,6 +83,27 @@ gboolean on_reply_message(WebKitUserContentManager*, JSCValue* value,
   webkit_script_message_reply_return_value(reply, result);
   g_object_unref(result);
   return TRUE;
+}
+
+// Relays the page's "bare:call" events to the handler of its world, and its replies back as
+// "bare:reply" events.
+constexpr char kRelayWorld[] = "relay";
+constexpr char kRelayScript[] = R"(
+  window.addEventListener('bare:call', (event) => {
+    window.webkit.messageHandlers.bareWorldReply.postMessage(event.detail).then((reply) =>
+      window.dispatchEvent(new CustomEvent('bare:reply', { detail: reply })));
+  });)";
+
+void add_relay(WebKitUserContentManager* manager) {
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+      kRelayWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(manager, "script-message-with-reply-received::bareWorldReply",
+                   G_CALLBACK(on_reply_message), nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      manager, "bareWorldReply", kRelayWorld);
 }
 
 }  // namespace
@@ -104,6 +129,7 @@ int main(int argc, char** argv) {
                    G_CALLBACK(on_reply_message), nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bareReply",
                                                                          nullptr);
+  add_relay(manager);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);

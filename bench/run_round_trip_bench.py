@@ -31,9 +31,10 @@ ECHO_BEFORE = 14.9
 # Inside the page's quiet time after loading (timing.js).
 MEMORY_READ_DELAY = 1.0
 ENGINE_PATHS = (("scheme", "engine: custom-scheme fetch POST, answered at once"),
-                ("evaluate", "engine: script message + evaluated script"),
-                ("call", "engine: script message + function called, text as argument"),
-                ("reply", "engine: script message handler with reply"))
+                ("evaluate", "engine: message + evaluated script"),
+                ("call", "engine: message + function call, text as argument"),
+                ("reply", "engine: message handler with reply"),
+                ("worldReply", "engine: the same in a world of its own, by events"))
 
 
 def session_memory_mib(session):
@@ -129,21 +130,29 @@ def print_shell_paths(remote, local):
           f"{local['hugeEchoes']['ipcProtocolEcho']:>8.1f}")
 
 
-def turn_ratios(runs):
-    """The dispatched call against the engine's reply, each turn against its neighbour in time."""
-    return [local["calls"]["dispatched"] / bare["calls"]["reply"]
+def turn_ratios(runs, engine_path):
+    """The dispatched call against an engine path, each turn against its neighbour in time."""
+    return [local["calls"]["dispatched"] / bare["calls"][engine_path]
             for group in (("bare", "local"), ("bareCalls", "localCalls"))
             for bare, local in zip(runs[group[0]], runs[group[1]])]
+
+
+def ratios_text(ratios):
+    return "(" + " ".join(f"{ratio:.2f}" for ratio in ratios) + ")"
 
 
 def print_verdicts(bare, local, runs):
     dispatched = local["calls"]["dispatched"]
     result = local["largeResults"]["result"]
     echo = local["largeEchoes"]["echo"]
-    ratios = turn_ratios(runs)
+    ratios = turn_ratios(runs, "reply")
     print(f"dispatched / engine reply, median of {len(ratios)} turns' ratios: "
-          + verdict(statistics.median(ratios), DISPATCHED_TARGET)
-          + "  (" + " ".join(f"{ratio:.2f}" for ratio in ratios) + ")")
+          + verdict(statistics.median(ratios), DISPATCHED_TARGET) + "  " + ratios_text(ratios))
+    # What the engine alone costs a sender that the page cannot forge: the handler in a script
+    # world of its own, reached by events.
+    world_ratios = turn_ratios(runs, "worldReply")
+    print(f"dispatched / engine reply in a world of its own: "
+          f"{statistics.median(world_ratios):.2f} x  " + ratios_text(world_ratios))
     print("dispatched / over the ipc protocol, same page: "
           f"{dispatched / local['calls']['ipcProtocolDispatched']:.2f} x")
     print("1 MiB result / fastest engine 1 MiB result: " +

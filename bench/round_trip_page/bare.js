@@ -4,6 +4,8 @@
 const handlers = window.webkit.messageHandlers;
 const waiting = [];
 window.bareAnswer = (text) => waiting.shift()(text);
+const worldReplies = [];
+window.addEventListener('bare:reply', (event) => worldReplies.shift()(event.detail));
 
 const paths = {
   scheme: (request) =>
@@ -21,6 +23,11 @@ const paths = {
       handlers.bareCall.postMessage(request);
     }),
   reply: (request) => handlers.bareReply.postMessage(request),
+  worldReply: (request) =>
+    new Promise((resolve) => {
+      worldReplies.push(resolve);
+      window.dispatchEvent(new CustomEvent('bare:call', { detail: request }));
+    }),
 };
 
 // Trips on the paths named in `names` that ask for `count` 'x' and send `padding` bytes more.

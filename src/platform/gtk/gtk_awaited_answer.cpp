@@ -29,12 +29,13 @@ struct PendingAnswer {
   }
 };
 
-// Lends `text` to the engine instead of copying it.
-GBytes* bytes_owning(std::string text) {
+// Lends `text` to the engine instead of copying it; `terminated` lends the U+0000 that closes
+// every string's characters too.
+GBytes* bytes_owning(std::string text, bool terminated = false) {
   auto* owned = new std::string(std::move(text));
   return g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
-      owned);
+      owned->data(), owned->size() + (terminated ? 1 : 0),
+      [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
 }
 
 void reply_with(const PendingAnswer& pending, std::string text) {
@@ -51,10 +52,10 @@ const std::string& long_reply_call() {
   return body;
 }
 
-// The text must be UTF-8 without U+0000: a string argument holds nothing else.
+// The text must be UTF-8 without U+0000: a string argument holds nothing else, and its bytes end
+// with one.
 void call_long_reply(const PendingAnswer& pending, std::string text) {
-  text.push_back('\0');
-  GBytes* bytes = bytes_owning(std::move(text));
+  GBytes* bytes = bytes_owning(std::move(text), true);
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert_value(&arguments, "token",
@@ -62,9 +63,12 @@ void call_long_reply(const PendingAnswer& pending, std::string text) {
   g_variant_dict_insert_value(&arguments, "reply",
                               g_variant_new_from_bytes(G_VARIANT_TYPE_STRING, bytes, TRUE));
   g_bytes_unref(bytes);
+  // Held here whether or not the engine sinks the floating reference itself.
+  GVariant* call_arguments = g_variant_ref_sink(g_variant_dict_end(&arguments));
   webkit_web_view_call_async_javascript_function(pending.view, long_reply_call().c_str(), -1,
-                                                 g_variant_dict_end(&arguments), kBridgeWorld,
-                                                 nullptr, nullptr, nullptr, nullptr);
+                                                 call_arguments, kBridgeWorld, nullptr, nullptr,
+                                                 nullptr, nullptr);
+  g_variant_unref(call_arguments);
   answer_empty(pending.reply, pending.context);
 }
 
