@@ -1,5 +1,8 @@
 #include "util/utf8_sequence.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quarvex::util {
 
 Utf8SequenceScan scan_utf8_sequence(std::string_view bytes) {
@@ -18,6 +21,39 @@ Utf8SequenceScan scan_utf8_sequence(std::string_view bytes) {
     high = 0xBF;
   }
   return scan;
+}
+
+namespace {
+
+// How many bytes at the start of `text` are ASCII other than U+0000, counted in whole words; the
+// bytes after the count are looked at one by one.
+size_t nul_free_ascii_words(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  size_t run = 0;
+  while (text.size() - run >= sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + run, sizeof word);
+    // A zero byte borrows into its high bit; a byte above 0x7F has it set already.
+    if (((word - kOnes) | word) & kHighBits) break;
+    run += sizeof word;
+  }
+  return run;
+}
+
+}  // namespace
+
+bool is_utf8_without_nul(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    at += nul_free_ascii_words(text.substr(at));
+    if (at == text.size()) break;
+    if (text[at] == '\0') return false;
+    const Utf8SequenceScan scan = scan_utf8_sequence(text.substr(at));
+    if (!scan.well_formed()) return false;
+    at += scan.expected;
+  }
+  return true;
 }
 
 }  // namespace quarvex::util

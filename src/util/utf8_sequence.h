@@ -17,4 +17,8 @@ struct Utf8SequenceScan {
 // `matched` is the maximal subpart that one U+FFFD replaces.
 Utf8SequenceScan scan_utf8_sequence(std::string_view bytes);
 
+// Whether `text` is well-formed UTF-8 without U+0000: what a C string of text may hold. Runs of
+// ASCII are passed over eight bytes at a time.
+bool is_utf8_without_nul(std::string_view text);
+
 }  // namespace quarvex::util

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bridge/page_scripts.h"
+#include "util/utf8_sequence.h"
 
 namespace quarvex::platform {
 namespace {
@@ -73,8 +74,7 @@ void call_long_reply(const PendingAnswer& pending, std::string text) {
 }
 
 bool goes_as_call(const std::string& text) {
-  return text.size() >= kLongAnswerLength &&
-         g_utf8_validate_len(text.data(), static_cast<gssize>(text.size()), nullptr);
+  return text.size() >= kLongAnswerLength && util::is_utf8_without_nul(text);
 }
 
 gboolean finish_answer(gpointer data) {
