@@ -29,6 +29,9 @@ EXPECTED_REFUSALS = {
     "listen": refused("plugin:event|listen"),
     "appCommand": {"error": "Command greet not found"},
     "channelFetch": {"error": "missing channel id header"},
+    # Past the length from which answers travel as a call in the bridge's world; the csp page
+    # shows that a policy without eval does not stop it.
+    "longCommand": refused("plugin:window|" + "x" * 20000),
 }
 
 

@@ -63,6 +63,8 @@ async function refusals() {
     listen: await outcome(internals.invoke('plugin:event|listen', { event: 'x', handler: 1 })),
     appCommand: await outcome(internals.invoke('greet')),
     channelFetch: await outcome(internals.invoke('plugin:__SHELL_CHANNEL__|fetch')),
+    // Its refusal names it, long enough to come back as a long answer.
+    longCommand: await outcome(internals.invoke(`plugin:window|${'x'.repeat(20000)}`)),
   };
 }
 
