@@ -1,7 +1,9 @@
 // The local-page program of the round-trip benchmark with one application command more:
 // `large_result` answers `{"length": N}` with a string of N 'x', so that a small call brings a
 // large result back, as the engine's bare paths do beside it.
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -14,19 +16,24 @@ namespace {
 
 constexpr uint64_t kLongestResult = 64 * 1024 * 1024;
 
+// The `length` argument of the call, when it is a count up to kLongestResult.
+std::optional<uint64_t> length_asked(const quarvex::bridge::InvokeBody& body) {
+  const auto* arguments = std::get_if<nlohmann::json>(&body);
+  if (arguments == nullptr || !arguments->is_object()) return std::nullopt;
+  const auto length = arguments->find("length");
+  if (length == arguments->end() || !length->is_number_unsigned()) return std::nullopt;
+  const auto count = length->get<uint64_t>();
+  return count <= kLongestResult ? std::optional(count) : std::nullopt;
+}
+
 bool answer_large_result(quarvex::bridge::InvokeRequest& request) {
   if (request.command != "large_result") return false;
-  const auto* arguments = std::get_if<nlohmann::json>(&request.body);
-  const nlohmann::json* length = arguments != nullptr && arguments->is_object() &&
-                                         arguments->contains("length")
-                                     ? &arguments->at("length")
-                                     : nullptr;
-  if (length == nullptr || !length->is_number_unsigned() ||
-      length->get<uint64_t>() > kLongestResult) {
+  const std::optional<uint64_t> length = length_asked(request.body);
+  if (!length) {
     request.reply(quarvex::bridge::InvokeFailure{"length: a count of bytes up to 64 MiB"});
-    return true;
+  } else {
+    request.reply(quarvex::bridge::InvokeSuccess{'"' + std::string(*length, 'x') + '"'});
   }
-  request.reply(quarvex::bridge::InvokeSuccess{'"' + std::string(length->get<uint64_t>(), 'x') + '"'});
   return true;
 }
 
