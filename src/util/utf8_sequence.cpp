@@ -1,7 +1,8 @@
 #include "util/utf8_sequence.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "util/word_scan.h"
 
 namespace quarvex::util {
 
@@ -25,20 +26,12 @@ Utf8SequenceScan scan_utf8_sequence(std::string_view bytes) {
 
 namespace {
 
-// How many bytes at the start of `text` are ASCII other than U+0000, counted in whole words; the
-// bytes after the count are looked at one by one.
+// Whole words of ASCII other than U+0000 at the start of `text`: a zero byte borrows into its
+// high bit, a byte above 0x7F has it set already.
 size_t nul_free_ascii_words(std::string_view text) {
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kHighBits = 0x8080808080808080;
-  size_t run = 0;
-  while (text.size() - run >= sizeof(uint64_t)) {
-    uint64_t word = 0;
-    std::memcpy(&word, text.data() + run, sizeof word);
-    // A zero byte borrows into its high bit; a byte above 0x7F has it set already.
-    if (((word - kOnes) | word) & kHighBits) break;
-    run += sizeof word;
-  }
-  return run;
+  return plain_word_prefix(text, [](uint64_t word) {
+    return (((word - kEveryByteOne) | word) & kEveryByteHighBit) == 0;
+  });
 }
 
 }  // namespace
