@@ -3,7 +3,7 @@
 #include "app/context.h"
 #include "app/process_entry.h"
 #include "app/startup.h"
-#include "platform/win32/webview2_engine.h"
+#include "platform/win32/runtime_engine.h"
 #include "platform/win32/win32_platform.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -1,6 +1,6 @@
 #include "platform/win32/runtime_presence.h"
 
-#include "platform/win32/webview2_loader.h"
+#include "platform/win32/runtime_loader.h"
 
 namespace quarvex::platform::win32 {
 

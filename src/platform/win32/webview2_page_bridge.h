@@ -12,7 +12,7 @@
 #include "platform/win32/com_callback.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/event_registrations.h"
-#include "platform/win32/webview2_bridge_target.h"
+#include "platform/win32/win32_bridge_target.h"
 
 namespace quarvex::platform::win32 {
 
