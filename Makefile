@@ -85,6 +85,12 @@ windows: windows-deps
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 	cmake --build $(WINDOWS_BUILD_DIR)
 
+# The MSI package and the NSIS setup program of the Windows program, in the same folder.
+.PHONY: installers
+
+installers: windows
+	cmake --build $(WINDOWS_BUILD_DIR) --target installers
+
 clean: clean-windows
 
 clean-windows:

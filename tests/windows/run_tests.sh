@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Windows executables (`make windows`) and checks them: their files from here, their
-# behaviour under Wine in a virtual display. Usage: run_tests.sh [windows build folder]
+# Builds the Windows executables and installers (`make installers`) and checks them: their files
+# from here, their behaviour under Wine in a virtual display. Usage: run_tests.sh [windows build folder]
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=$(realpath -m "${1:-$source_dir/build-windows}")
 
-make -C "$source_dir" --no-print-directory windows WINDOWS_BUILD_DIR="$build_dir"
+make -C "$source_dir" --no-print-directory installers WINDOWS_BUILD_DIR="$build_dir"
 
 export QUARVEX_WINDOWS_BUILD="$build_dir"
 export WINEPREFIX="$build_dir/wine-prefix"

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Builds the Windows installers of a built program: an MSI package (wixl) and an NSIS setup
+program (makensis), each with its own copy of quarvex.exe whose install-type marker names it.
+
+    python3 build_installers.py --program-dir DIR --runtime-setup-dir DIR --output-dir DIR
+        --name NAME --version VERSION --identifier ID --publisher TEXT
+        --bootstrapper-address URL [--bootstrapper-signer NAME] [--kind msi|nsis ...]
+
+Writes OUTPUT_DIR/<NAME>_<VERSION>_x64_en-US.msi and OUTPUT_DIR/<NAME>_<VERSION>_x64-setup.exe
+and prints their paths.
+"""
+
+import argparse
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+REPO_ROOT = HERE.parent.parent
+SET_INSTALL_TYPE = REPO_ROOT / "scripts" / "set-install-type.py"
+ICON = REPO_ROOT / "resources" / "icons" / "icon.ico"
+PROGRAM_FILES = ("quarvex.exe", "WebView2Loader.dll")
+
+# What each installer is built from: its install-type code, the runtime step it carries, the
+# name of its output.
+KINDS = {
+    "msi": ("MSI", "runtime-setup.dll", "{name}_{version}_x64_en-US.msi"),
+    "nsis": ("NSS", "webview2-setup.exe", "{name}_{version}_x64-setup.exe"),
+}
+
+
+def stage(folder, options, kind):
+    """Fills `folder` with what the installer of `kind` packs; the program's marker names it."""
+    code, runtime_step, _ = KINDS[kind]
+    for name in PROGRAM_FILES:
+        shutil.copyfile(options.program_dir / name, folder / name)
+    subprocess.run([sys.executable, str(SET_INSTALL_TYPE), str(folder / "quarvex.exe"), code],
+                   check=True)
+    shutil.copyfile(options.runtime_setup_dir / runtime_step, folder / runtime_step)
+    shutil.copyfile(ICON, folder / "icon.ico")
+    shutil.copyfile(HERE / "licence.txt", folder / "licence.txt")
+
+
+def identity(options):
+    return {
+        "ProductName": options.name,
+        "Version": options.version,
+        "Identifier": options.identifier,
+        "Publisher": options.publisher,
+        "BootstrapperAddress": options.bootstrapper_address,
+        "BootstrapperSigner": options.bootstrapper_signer,
+    }
+
+
+def build_msi(folder, options, output):
+    defines = [f"-D{key}={value}" for key, value in identity(options).items()]
+    # wixl finds the files by their names relative to the folder it runs in.
+    subprocess.run(["wixl", "-a", "x64", *defines, "-o", str(output), str(HERE / "quarvex.wxs")],
+                   cwd=folder, check=True)
+
+
+def build_nsis(folder, options, output):
+    symbols = {
+        "PRODUCT_NAME": options.name,
+        "VERSION": options.version,
+        "IDENTIFIER": options.identifier,
+        "PUBLISHER": options.publisher,
+        "BOOTSTRAPPER_ADDRESS": options.bootstrapper_address,
+        "BOOTSTRAPPER_SIGNER": options.bootstrapper_signer,
+        "OUTPUT": output,
+    }
+    defines = [f"-D{key}={value}" for key, value in symbols.items()]
+    # -NOCD: the files are found in the folder it runs in, not beside the script.
+    subprocess.run(["makensis", "-V2", "-NOCD", *defines, str(HERE / "quarvex.nsi")], cwd=folder,
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+BUILDERS = {"msi": build_msi, "nsis": build_nsis}
+
+
+def parse_arguments(arguments):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program-dir", type=pathlib.Path, required=True,
+                        help="the folder of the built quarvex.exe and WebView2Loader.dll")
+    parser.add_argument("--runtime-setup-dir", type=pathlib.Path, required=True,
+                        help="the folder of the built runtime steps of the installers")
+    parser.add_argument("--output-dir", type=pathlib.Path, required=True)
+    parser.add_argument("--name", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--identifier", required=True)
+    parser.add_argument("--publisher", required=True)
+    parser.add_argument("--bootstrapper-address", required=True)
+    parser.add_argument("--bootstrapper-signer", default="",
+                        help="the signer the bootstrapper must carry (empty: no check)")
+    parser.add_argument("--kind", choices=KINDS, action="append",
+                        help="build only this kind (default: both)")
+    return parser.parse_args(arguments)
+
+
+def main(arguments):
+    options = parse_arguments(arguments)
+    options.output_dir.mkdir(parents=True, exist_ok=True)
+    for kind in options.kind or KINDS:
+        output = options.output_dir / KINDS[kind][2].format(name=options.name,
+                                                            version=options.version)
+        with tempfile.TemporaryDirectory() as scratch:
+            stage(pathlib.Path(scratch), options, kind)
+            BUILDERS[kind](pathlib.Path(scratch), options, output.resolve())
+        print(output)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
