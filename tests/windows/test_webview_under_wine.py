@@ -53,15 +53,15 @@ class StandInRun:
     """One run of the program until the page has played, a resize by another program and a close
     as a user would; keeps the engine's record, the rest of standard error and the exit code."""
 
-    def __init__(self):
+    def __init__(self, program=windows_build.PROGRAM):
         wine_reg("add", POLICY_KEY, "/v", "quarvex.exe", "/d", windows_path(RUNTIME_FOLDER), "/f")
         try:
-            self._run()
+            self._run(program)
         finally:
             wine_reg("delete", POLICY_KEY, "/f")
 
-    def _run(self):
-        program = subprocess.Popen(["wine", str(windows_build.PROGRAM)], stderr=subprocess.PIPE,
+    def _run(self, executable):
+        program = subprocess.Popen(["wine", str(executable)], stderr=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
                                    errors="replace")
         self.lines = []
@@ -181,6 +181,7 @@ class StandInEngineTest(unittest.TestCase):
             "bad-callback": (500, text, "Shell-Callback header value must be a numeric string"),
             # The shell's own content is allowed it; the key came from the document scripts.
             "local-ipc": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
+            "local-bundle-type": (200, {**json, "Shell-Response": "ok"}, '"msi"'),
             # The product embeds no assets.
             "local-document": (404, {"Content-Type": "text/plain"},
                                "asset not found: /index.html"),

@@ -9,6 +9,7 @@
 #define REMOTE_ORIGIN "https://editor.quarvex.com"
 #define LOCAL_PAGE "http://quarvex.localhost/index.html"
 #define IPC_VERSION "http://ipc.localhost/plugin%3Aapp%7Cversion"
+#define IPC_BUNDLE_TYPE "http://ipc.localhost/plugin%3Aapp%7Cbundle_type"
 #define STEP_MILLISECONDS 30
 
 /* ---- event arguments ---- */
@@ -115,15 +116,19 @@ static void load(const wchar_t* uri) {
         (ICoreWebView2NavigationCompletedEventArgs*)&plain_args);
 }
 
-static void call_version(const char* label, const char* origin) {
+static void call_app(const char* label, const char* uri, const char* origin) {
   raise_resource_request(&(ResourceRequest){
       .label = label,
       .method = "POST",
-      .uri = IPC_VERSION,
+      .uri = uri,
       .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
       .values = {origin, "application/json", "11", "12", webview_invoke_key()},
       .body = "{}",
   });
+}
+
+static void call_version(const char* label, const char* origin) {
+  call_app(label, IPC_VERSION, origin);
 }
 
 static void post_message(const char* source, const char* record) {
@@ -191,6 +196,7 @@ static void step_local_page(void) {
   raise_resource_request(
       &(ResourceRequest){.label = "local-document", .method = "GET", .uri = LOCAL_PAGE});
   call_version("local-ipc", "http://quarvex.localhost");
+  call_app("local-bundle-type", IPC_BUNDLE_TYPE, "http://quarvex.localhost");
   later(STEP_MILLISECONDS, step_window_actions);
 }
 

@@ -1,0 +1,150 @@
+"""What the installers' checks share: the loopback server of the stand-in bootstrapper, installers
+built to fetch from it, and the places under the Wine prefix where the installers leave things."""
+
+import contextlib
+import getpass
+import http.server
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import threading
+
+import windows_build
+
+NAME = "QUARVEX"
+VERSION = "0.1.0"
+NEXT_VERSION = "0.1.1"
+IDENTIFIER = "com.quarvex.editor"
+PUBLISHER = "the QUARVEX developers"
+BUILD_INSTALLERS = windows_build.REPO_ROOT / "packaging" / "windows" / "build_installers.py"
+RUNTIME_SETUP_DIR = windows_build.BUILD_DIR / "packaging" / "windows"
+STANDIN_BOOTSTRAPPER = windows_build.BUILD_DIR / "tests" / "windows" / "standin_bootstrapper.exe"
+BOOTSTRAPPER_PATH = "/MicrosoftEdgeWebview2Setup.exe"
+RUNTIME_CLIENT = r"Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+MACHINE_RUNTIME_KEY = rf"HKLM\SOFTWARE\WOW6432Node\{RUNTIME_CLIENT}"
+USER_RUNTIME_KEY = rf"HKCU\Software\{RUNTIME_CLIENT}"
+
+
+def drive_c():
+    return pathlib.Path(os.environ["WINEPREFIX"]) / "drive_c"
+
+
+def user_folder():
+    return drive_c() / "users" / getpass.getuser()
+
+
+# The stand-in writes here each time it runs.
+def bootstrapper_record():
+    return drive_c() / "ProgramData" / "standin-bootstrapper.txt"
+
+
+def user_data_folder():
+    return user_folder() / "AppData" / "Local" / IDENTIFIER
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def wine(*arguments, check=True):
+    return subprocess.run(["wine", *map(str, arguments)], capture_output=True, text=True,
+                          errors="replace", timeout=300, check=check)
+
+
+def registry_values(key):
+    """The values under `key` as a name-to-text map, or None when the key does not exist."""
+    result = wine("reg", "query", key, check=False)
+    if result.returncode != 0:
+        return None
+    values = {}
+    for line in result.stdout.splitlines():
+        fields = line.strip().split(None, 2)
+        if len(fields) == 3 and fields[1].startswith("REG_"):
+            values[fields[0]] = fields[2]
+    return values
+
+
+def subkeys(key):
+    """The full names of the keys right below `key`, which `reg query` lists after its own."""
+    result = wine("reg", "query", key, check=False)
+    names = [line.strip() for line in result.stdout.splitlines() if line.startswith("HKEY_")]
+    return names[1:]
+
+
+@contextlib.contextmanager
+def registered_runtime(key):
+    """A runtime version registered where Microsoft's updater registers one."""
+    wine("reg", "add", key, "/v", "pv", "/d", "120.0.2210.91", "/f")
+    try:
+        yield
+    finally:
+        wine("reg", "delete", key, "/f", check=False)
+
+
+class BootstrapperServer:
+    """Serves the stand-in bootstrapper on loopback, or answers 404 while `failing` is set, and
+    counts the requests for it."""
+
+    def __init__(self):
+        body = STANDIN_BOOTSTRAPPER.read_bytes()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requests.append(self.path)
+                found = self.path == BOOTSTRAPPER_PATH and not server.failing
+                self.send_response(200 if found else 404)
+                self.send_header("Content-Length", str(len(body) if found else 0))
+                self.end_headers()
+                if found:
+                    self.wfile.write(body)
+
+            def log_message(self, *arguments):
+                pass
+
+        self.requests = []
+        self.failing = False
+        self._http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._thread = threading.Thread(target=self._http.serve_forever)
+        self._thread.start()
+        self.address = f"http://127.0.0.1:{self._http.server_address[1]}{BOOTSTRAPPER_PATH}"
+
+    def stop(self):
+        self._http.shutdown()
+        self._thread.join()
+        self._http.server_close()
+
+
+class Bootstrapping:
+    """What one install did about the runtime: the requests for the bootstrapper and the
+    stand-in's record, from a clean start."""
+
+    def __init__(self, server):
+        self.server = server
+        server.requests.clear()
+        bootstrapper_record().unlink(missing_ok=True)
+
+    def runs(self):
+        record = bootstrapper_record()
+        return record.read_text().splitlines() if record.exists() else []
+
+
+def build_installers(output_dir, address, version=VERSION, signer="", kinds=("msi", "nsis")):
+    """Installers of the built program that fetch the bootstrapper from `address`."""
+    kind_options = [option for kind in kinds for option in ("--kind", kind)]
+    result = subprocess.run(
+        [sys.executable, str(BUILD_INSTALLERS), "--program-dir", str(windows_build.PROGRAM.parent),
+         "--runtime-setup-dir", str(RUNTIME_SETUP_DIR), "--output-dir", str(output_dir),
+         "--name", NAME, "--version", version, "--identifier", IDENTIFIER,
+         "--publisher", PUBLISHER, "--bootstrapper-address", address,
+         "--bootstrapper-signer", signer, *kind_options],
+        capture_output=True, text=True, timeout=300, check=True)
+    return [pathlib.Path(line) for line in result.stdout.splitlines()]
+
+
+def scratch_folder(test_case):
+    scratch = tempfile.TemporaryDirectory()
+    test_case.addClassCleanup(scratch.cleanup)
+    return pathlib.Path(scratch.name)
