@@ -55,7 +55,8 @@ def identity(options):
 
 
 def build_msi(folder, options, output):
-    defines = [f"-D{key}={value}" for key, value in identity(options).items()]
+    defines = [word for key, value in identity(options).items()
+               for word in ("-D", f"{key}={value}")]
     # wixl finds the files by their names relative to the folder it runs in.
     subprocess.run(["wixl", "-a", "x64", *defines, "-o", str(output), str(HERE / "quarvex.wxs")],
                    cwd=folder, check=True)

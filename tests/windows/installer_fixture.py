@@ -44,6 +44,19 @@ def user_data_folder():
     return user_folder() / "AppData" / "Local" / IDENTIFIER
 
 
+def keep_user_data(test_case):
+    """A file in the user's data folder, as the program's engine would leave one; removed, with
+    the folder when the test made it, after the test."""
+    folder = user_data_folder()
+    if not folder.exists():
+        folder.mkdir(parents=True)
+        test_case.addCleanup(folder.rmdir)
+    data = folder / "kept.txt"
+    data.write_text("the hosted editor's data")
+    test_case.addCleanup(data.unlink)
+    return data
+
+
 def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
@@ -53,24 +66,26 @@ def wine(*arguments, check=True):
                           errors="replace", timeout=300, check=check)
 
 
-def registry_values(key):
-    """The values under `key` as a name-to-text map, or None when the key does not exist."""
-    result = wine("reg", "query", key, check=False)
-    if result.returncode != 0:
-        return None
-    values = {}
+def registry_tree(key):
+    """The values of `key` and of every key below it: a map from full key name (as `reg` prints
+    it) to a name-to-text map. Empty when the key does not exist."""
+    result = wine("reg", "query", key, "/s", check=False)
+    tree = {}
+    values = None
     for line in result.stdout.splitlines():
+        if line.startswith("HKEY_"):
+            values = tree.setdefault(line.strip(), {})
+            continue
         fields = line.strip().split(None, 2)
-        if len(fields) == 3 and fields[1].startswith("REG_"):
-            values[fields[0]] = fields[2]
-    return values
+        if values is not None and len(fields) >= 2 and fields[1].startswith("REG_"):
+            values[fields[0]] = fields[2] if len(fields) == 3 else ""
+    return tree
 
 
-def subkeys(key):
-    """The full names of the keys right below `key`, which `reg query` lists after its own."""
-    result = wine("reg", "query", key, check=False)
-    names = [line.strip() for line in result.stdout.splitlines() if line.startswith("HKEY_")]
-    return names[1:]
+def registry_values(key):
+    """The values of `key` as a name-to-text map, or None when the key does not exist."""
+    tree = registry_tree(key)
+    return next(iter(tree.values())) if tree else None
 
 
 @contextlib.contextmanager

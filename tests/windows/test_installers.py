@@ -43,12 +43,8 @@ def start_menu_shortcut():
 
 def product_entries(root):
     """The installed-programs entries named for the product: version by key."""
-    entries = {}
-    for key in fixture.subkeys(root):
-        values = fixture.registry_values(key) or {}
-        if values.get("DisplayName") == fixture.NAME:
-            entries[key] = values
-    return entries
+    return {key: values for key, values in fixture.registry_tree(root).items()
+            if values.get("DisplayName") == fixture.NAME}
 
 
 class InstalledProgramChecks:
@@ -178,10 +174,7 @@ class MsiUnderWineTest(InstalledProgramChecks, unittest.TestCase):
         self.assertEqual([entry["DisplayVersion"] for entry in entries], [fixture.NEXT_VERSION])
         self.assert_program_installed(self.installed, b"MSI")
 
-        data = fixture.user_data_folder() / "kept.txt"
-        data.parent.mkdir(parents=True, exist_ok=True)
-        data.write_text("the hosted editor's data")
-        self.addCleanup(data.unlink)
+        data = fixture.keep_user_data(self)
         self.msiexec("/x", self.next_package)
         self.assertFalse((self.installed / "quarvex.exe").exists())
         self.assertFalse((self.installed / "WebView2Loader.dll").exists())
@@ -259,10 +252,7 @@ class SetupUnderWineTest(InstalledProgramChecks, unittest.TestCase):
         self.assertEqual([entry["DisplayVersion"] for entry in entries], [fixture.NEXT_VERSION])
         self.assert_program_installed(self.installed, b"NSS")
 
-        data = fixture.user_data_folder() / "kept.txt"
-        data.parent.mkdir(parents=True, exist_ok=True)
-        data.write_text("the hosted editor's data")
-        self.addCleanup(data.unlink)
+        data = fixture.keep_user_data(self)
         self.uninstall()
         self.assertFalse(self.installed.exists())
         self.assertFalse(self.start_menu_shortcut.exists())
