@@ -10,6 +10,7 @@ ManifestDPIAware true
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIER}"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
@@ -58,9 +59,10 @@ Function InstallWebView2Runtime
   Pop $1
   FileWrite $log "$1"
   DetailPrint "$1"
-  StrCmp $0 "0" +3
-  Push "The WebView2 Runtime step could not run ($0)"
-  Call WriteLog
+  ${If} $0 != 0
+    Push "The WebView2 Runtime step could not run ($0)"
+    Call WriteLog
+  ${EndIf}
 FunctionEnd
 
 Section "${PRODUCT_NAME}" Program
