@@ -2,10 +2,10 @@
 // after the files are in place, with the bootstrapper's address and signer in its
 // CustomActionData as "<address> <signer>" (an address has no spaces; a signer's name may).
 #include <windows.h>
-// clang-format off: msi.h and msiquery.h need the types of windows.h.
+
+// After windows.h, whose types they use.
 #include <msi.h>
 #include <msiquery.h>
-// clang-format on
 
 #include <string>
 

@@ -1,9 +1,7 @@
 #include "signature_check.h"
 
-// clang-format off: wintrust.h needs the types of windows.h, softpub.h those of wintrust.h.
-#include <wintrust.h>
 #include <softpub.h>
-// clang-format on
+#include <wintrust.h>
 
 #include <cstdio>
 

@@ -33,9 +33,8 @@ std::wstring make_scratch_folder() {
 }
 
 std::wstring fetch(const std::wstring& address, const std::wstring& path) {
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                  nullptr);
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return last_error(L"creating the file");
   std::wstring failure = download(address, file);
   CloseHandle(file);
