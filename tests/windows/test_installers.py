@@ -72,8 +72,12 @@ class MsiTablesTest(InstalledProgramChecks, unittest.TestCase):
     package = windows_build.BUILD_DIR / f"{fixture.NAME}_{fixture.VERSION}_x64_en-US.msi"
 
     def table(self, name):
-        exported = subprocess.run(["msiinfo", "export", str(self.package), name],
-                                  capture_output=True, text=True, check=True, timeout=60).stdout
+        # Tables with binary columns (Icon) are exported with their streams as files in the
+        # working folder: keep them out of the source tree.
+        with tempfile.TemporaryDirectory() as scratch:
+            exported = subprocess.run(["msiinfo", "export", str(self.package), name],
+                                      cwd=scratch, capture_output=True, text=True, check=True,
+                                      timeout=60).stdout
         # Three lines of column names, column types and keys come first.
         return [line.split("\t") for line in exported.splitlines()[3:]]
 
