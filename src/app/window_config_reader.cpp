@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/json_text.h"
+
 namespace quarvex::app {
 namespace {
 
@@ -381,23 +383,31 @@ constexpr Field<WindowConfig> kWindowConfigFields[] = {
 };
 
 // A parsed value keeps only the last of two equal keys, so repeats must be caught while parsing.
+// Nesting is cut off there too, as for every value from a page: the reader and its messages walk
+// the value recursively.
 util::Result<json> parse_rejecting_repeated_keys(std::string_view text) {
   std::vector<std::set<std::string, std::less<>>> open_objects;
-  std::optional<std::string> repeated;
-  const json::parser_callback_t note_keys = [&](int, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::object_start) {
+  std::optional<std::string> failure;
+  const json::parser_callback_t check = [&](int depth, json::parse_event_t event, json& parsed) {
+    // After a failure every value is discarded, so the rest of the text builds nothing.
+    if (failure) return false;
+    const bool opens =
+        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    if (opens && static_cast<size_t>(depth) >= util::kMaxJsonDepth) {
+      failure = "invalid JSON: " + util::too_deep_json_message();
+    } else if (event == json::parse_event_t::object_start) {
       open_objects.emplace_back();
     } else if (event == json::parse_event_t::object_end) {
       open_objects.pop_back();
-    } else if (event == json::parse_event_t::key && !repeated) {
+    } else if (event == json::parse_event_t::key) {
       const std::string& key = parsed.get_ref<const std::string&>();
-      if (!open_objects.back().insert(key).second) repeated = key;
+      if (!open_objects.back().insert(key).second) failure = "duplicate field `" + key + "`";
     }
-    return true;
+    return !failure;
   };
   try {
-    json parsed = json::parse(text, note_keys);
-    if (repeated) return util::Error{"duplicate field `" + *repeated + "`"};
+    json parsed = json::parse(text, check);
+    if (failure) return util::Error{*failure};
     return parsed;
   } catch (const json::exception& error) {
     // Syntax errors, and numbers beyond the range of a double, which the parser reports apart.

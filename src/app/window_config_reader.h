@@ -28,7 +28,8 @@ namespace quarvex::app {
 //   backgroundThrottling   "disabled", "suspend" or "throttle"
 //
 // read_window_config also rejects a key repeated within any object, which a parsed value can no
-// longer show; read_parsed_window_config is for entries whose parse already rejected repeats.
+// longer show, and nesting deeper than util::kMaxJsonDepth, like every JSON reader of page values;
+// read_parsed_window_config is for entries whose parse already rejected both.
 util::Result<WindowConfig> read_window_config(std::string_view json_text);
 util::Result<WindowConfig> read_parsed_window_config(const nlohmann::json& entry);
 

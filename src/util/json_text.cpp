@@ -43,7 +43,7 @@ class LimitedJsonBuilder {
  private:
   bool enter() {
     if (++depth_ <= kMaxJsonDepth) return true;
-    failure_ = "JSON nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    failure_ = too_deep_json_message();
     return false;
   }
   bool leave() {
@@ -57,6 +57,10 @@ class LimitedJsonBuilder {
 };
 
 }  // namespace
+
+std::string too_deep_json_message() {
+  return "JSON nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+}
 
 // Well-formed text takes the quick reader; the library reads the rest, and words its failures.
 Result<json> parse_json(std::string_view text) {

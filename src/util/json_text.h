@@ -14,6 +14,10 @@ namespace quarvex::util {
 // a page's value, all of which recurse, a few kilobytes of stack deep.
 inline constexpr size_t kMaxJsonDepth = 128;
 
+// What a value nested deeper than kMaxJsonDepth fails with, for the readers that must run the
+// parser themselves.
+std::string too_deep_json_message();
+
 // Parses text from an untrusted source. Every failure (syntax, invalid UTF-8, lone surrogates,
 // numbers out of range, nesting deeper than kMaxJsonDepth) is an Error holding the parser's
 // message; nothing throws.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "util/json_text.h"
+
 namespace quarvex::app {
 namespace {
 
@@ -318,6 +320,24 @@ TEST(WindowConfigReader, MalformedJsonIsReported) {
   EXPECT_THAT(read_error(""), StartsWith("invalid JSON: "));
   EXPECT_THAT(read_error(R"({"width": 1e500})"), StartsWith("invalid JSON: "));
   EXPECT_THAT(read_error(R"({"x": -1e400})"), StartsWith("invalid JSON: "));
+}
+
+// The reader's messages show the value they refuse, so a deep value must be refused while parsing.
+TEST(WindowConfigReader, NestingIsCutOffAtThePageValueLimit) {
+  const auto theme_nested = [](size_t levels) {
+    return R"({"theme": )" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  std::string objects = "1";
+  for (size_t level = 0; level < util::kMaxJsonDepth; ++level) {
+    objects = R"({"a": )" + objects + "}";
+  }
+  EXPECT_THAT(read_error(theme_nested(util::kMaxJsonDepth - 1)),
+              StartsWith("invalid value for field `theme`: expected one of "));
+  EXPECT_THAT(read_error(objects), StartsWith("unknown field `a`, "));
+  for (const std::string& too_deep :
+       {theme_nested(util::kMaxJsonDepth), R"({"b": )" + objects + "}", theme_nested(200000)}) {
+    EXPECT_EQ(read_error(too_deep), "invalid JSON: JSON nesting deeper than 128 levels");
+  }
 }
 
 TEST(WindowConfigReader, WindowAddressFailureIsReportedUnderUrl) {
