@@ -10,20 +10,26 @@ FUZZ_TIME ?= 600
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test unit-test asan-test tsan-test fuzz-deps fuzz-build fuzz-test fuzz \
-  clean
+.PHONY: all deps configure build run test unit-test asan-test tsan-test fuzz-deps fuzz-build \
+  fuzz-test fuzz clean
 
 all: build
 
 deps:
 	./scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUARVEX_WERROR=$(WERROR) $(CMAKE_FLAGS)
+
+# Every program, test and benchmark.
+build: configure
 	cmake --build $(BUILD_DIR)
 
-run: build
+# Only the program that scripts/run.sh starts (the product with the stand-in editor's loopback
+# address); the stand-in editor is served from its sources.
+run: configure
+	cmake --build $(BUILD_DIR) --target quarvex_e2e_remote
 	./scripts/run.sh $(BUILD_DIR)
 
 test: build
@@ -78,7 +84,7 @@ windows-deps:
 	./scripts/install-windows-deps.sh
 
 # `make test` installs the Windows toolchain before configuring, so that the check is registered.
-build: $(if $(filter test,$(MAKECMDGOALS)),windows-deps)
+configure: $(if $(filter test,$(MAKECMDGOALS)),windows-deps)
 
 windows: windows-deps
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -109,7 +115,8 @@ bench: build
 package-deps:
 	./scripts/install-package-deps.sh
 
-build: $(if $(filter test package,$(MAKECMDGOALS)),package-deps)
+configure: $(if $(filter test package,$(MAKECMDGOALS)),package-deps)
 
-package: build
+# Builds only the program it packs.
+package: configure
 	cmake --build $(BUILD_DIR) --target deb
