@@ -76,7 +76,8 @@ wchar_t* com_copy(const wchar_t* text) {
 #define MAX_STEPS 64
 static struct {
   UINT_PTR timer;
-  void (*step)(void);
+  void (*step)(void*);
+  void* context;
 } steps[MAX_STEPS];
 
 static void CALLBACK run_step(HWND window, UINT message, UINT_PTR timer, DWORD time) {
@@ -85,26 +86,33 @@ static void CALLBACK run_step(HWND window, UINT message, UINT_PTR timer, DWORD t
   for (int i = 0; i < MAX_STEPS; ++i) {
     if (steps[i].timer == timer) {
       steps[i].timer = 0;
-      steps[i].step();
+      steps[i].step(steps[i].context);
       return;
     }
   }
 }
 
-void later(UINT milliseconds, void (*step)(void)) {
+void later_with(UINT milliseconds, void (*step)(void*), void* context) {
   for (int i = 0; i < MAX_STEPS; ++i) {
     if (steps[i].timer == 0) {
       steps[i].step = step;
+      steps[i].context = context;
       steps[i].timer = SetTimer(NULL, 0, milliseconds, run_step);
       return;
     }
   }
-  say("too many steps waiting");
+  fault("too many steps waiting");
 }
+
+static void run_plain(void* step) { ((void (*)(void))step)(); }
+
+void later(UINT milliseconds, void (*step)(void)) { later_with(milliseconds, run_plain, step); }
 
 HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* token) {
   for (int i = 0; i < MAX_HANDLERS; ++i) {
     if (list->items[i] == NULL) {
+      /* Kept, so held: the program may let go of its own reference at once. */
+      IUnknown_AddRef((IUnknown*)handler);
       list->items[i] = handler;
       token->value = i + 1;
       return S_OK;
@@ -114,5 +122,10 @@ HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* to
 }
 
 void handler_remove(HandlerList* list, EventRegistrationToken token) {
-  if (token.value >= 1 && token.value <= MAX_HANDLERS) list->items[token.value - 1] = NULL;
+  if (token.value < 1 || token.value > MAX_HANDLERS || list->items[token.value - 1] == NULL) {
+    fault("removal of a handler that is not registered");
+    return;
+  }
+  IUnknown_Release((IUnknown*)list->items[token.value - 1]);
+  list->items[token.value - 1] = NULL;
 }

@@ -34,7 +34,12 @@ typedef struct Pending {
   const char* body;
   Response* response;
   BOOL deferred;
+  BOOL completed;
+  struct Pending* next;
 } Pending;
+
+/* Every request raised, for the check at close. */
+static Pending* raised;
 
 #define PENDING_OF(self, member) ((Pending*)((char*)(self)-offsetof(Pending, member)))
 
@@ -122,8 +127,13 @@ static HRESULT STDMETHODCALLTYPE get_deferral(ICoreWebView2WebResourceRequestedE
 static HRESULT STDMETHODCALLTYPE complete(ICoreWebView2Deferral* self) {
   Pending* pending = PENDING_OF(self, deferral);
   Response* response = pending->response;
+  if (pending->completed) {
+    fault("request %s completed twice", pending->label);
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  }
+  pending->completed = TRUE;
   if (response == NULL) {
-    say("response %s none", pending->label);
+    fault("request %s completed without a response: it goes on to the network", pending->label);
   } else {
     say("response %s %d [%s] %s", pending->label, response->status, response->headers,
         response->body);
@@ -231,7 +241,15 @@ void raise_resource_request(const ResourceRequest* request) {
     pending->values[pending->header_count] = request->values[pending->header_count];
   }
   pending->body = request->body;
+  pending->next = raised;
+  raised = pending;
   RAISE(handlers.resource, ICoreWebView2WebResourceRequestedEventHandler, the_webview,
         (ICoreWebView2WebResourceRequestedEventArgs*)&pending->args);
   if (!pending->deferred) say("request %s passed on", request->label);
+}
+
+void resource_requests_close(void) {
+  for (Pending* pending = raised; pending != NULL; pending = pending->next) {
+    if (pending->deferred && !pending->completed) say("request %s held until close", pending->label);
+  }
 }
