@@ -10,13 +10,18 @@ What the real engine would refuse or do otherwise it writes as "engine: fault: .
 """
 
 import getpass
+import json
+import os
 import re
+import shutil
 import subprocess
+import tempfile
 import threading
 import unittest
 
 import windows_build
 
+FRAME_SCRIPTS = windows_build.REPO_ROOT / "tests" / "windows" / "frame_scripts.mjs"
 PLAY_TIMEOUT = 90
 ENGINE_PREFIX = "engine: "
 REMOTE_ORIGIN = "https://editor.quarvex.com"
@@ -49,9 +54,13 @@ class StandInRun:
             self._run()
 
     def _run(self):
+        # The stand-in keeps the document-creation scripts here.
+        self.script_folder = tempfile.mkdtemp(dir=windows_build.BUILD_DIR)
+        environment = {**os.environ,
+                       "STANDIN_SCRIPT_FOLDER": windows_build.windows_path(self.script_folder)}
         program = subprocess.Popen(["wine", str(windows_build.PROGRAM)], stderr=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
-                                   errors="replace")
+                                   errors="replace", env=environment)
         self.lines = []
         self.lines_before_resize = 0
         awaiting_resize = threading.Event()
@@ -107,6 +116,7 @@ class StandInEngineTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.run_ = StandInRun()
+        cls.addClassCleanup(shutil.rmtree, cls.run_.script_folder)
 
     def setUp(self):
         self.assertTrue(self.run_.played, "\n".join(self.run_.lines))
@@ -155,6 +165,18 @@ class StandInEngineTest(unittest.TestCase):
             f"web resource filter {address} context 0 source kinds {ALL_SOURCE_KINDS}"
             for address in ("http://ipc.localhost/*", "https://ipc.localhost/*",
                             "http://quarvex.localhost/*", "https://quarvex.localhost/*")])
+
+    def test_the_bridge_is_in_the_main_frame_only(self):
+        # The engine runs the document scripts in every frame, embedded pages of other origins
+        # included: they must get neither the invoke key nor the globals.
+        def globals_of(frame):
+            result = subprocess.run(
+                ["node", str(FRAME_SCRIPTS), self.run_.script_folder, frame],
+                capture_output=True, text=True, timeout=60, check=True)
+            return json.loads(result.stdout)
+
+        self.assertEqual(globals_of("main"), ["isShell", "__SHELL_INTERNALS__", "ipc"])
+        self.assertEqual(globals_of("child"), [])
 
     def test_every_document_begins_with_the_bridge_and_the_engine_saw_no_fault(self):
         faults = [line for line in self.run_.engine() if line.startswith("fault: ")]

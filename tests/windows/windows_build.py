@@ -50,11 +50,15 @@ def wine_reg(*arguments):
     subprocess.run(["wine", "reg", *arguments], check=True, capture_output=True, timeout=120)
 
 
+def windows_path(path):
+    """`path` as Wine's programs see it."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
 @contextlib.contextmanager
 def runtime_folder(folder):
     """Points the loader at `folder` as the program's runtime for the duration."""
-    windows_path = "Z:" + str(folder).replace("/", "\\")
-    wine_reg("add", POLICY_KEY, "/v", PROGRAM.name, "/d", windows_path, "/f")
+    wine_reg("add", POLICY_KEY, "/v", PROGRAM.name, "/d", windows_path(folder), "/f")
     try:
         yield
     finally:

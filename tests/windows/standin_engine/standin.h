@@ -11,13 +11,25 @@
 #include <WebView2.h>
 
 /* Every object of the stand-in: its interface table first, then the interfaces it answers for,
- * each a prefix of that table. Objects live as long as the process. */
+ * each a prefix of that table. Objects live as long as the process, but count their references
+ * as COM's rules have them: one the stand-in holds itself, one more for each AddRef, each
+ * QueryInterface and each object handed out. A Release beyond those is a fault at once; a
+ * reference still held once the web view has gone is one at objects_check_released. */
 typedef struct Object {
   const void* table;
   const IID* const* interfaces;
+  const char* name;
+  LONG references;
+  struct Object* next;
 } Object;
 
-void object_init(Object* object, const void* table, const IID* const* interfaces);
+void object_register(Object* object, const void* table, const IID* const* interfaces,
+                     const char* name);
+#define object_init(object, table, interfaces) \
+  object_register(object, table, interfaces, #object)
+/* AddRefs `object` for a caller that receives it through an out parameter. */
+void* hand_out(void* object);
+void objects_check_released(void);
 /* Sets every entry of an interface table to a function that answers E_NOTIMPL, and the three
  * IUnknown entries to the shared ones. */
 void table_init(void* table, size_t size);

@@ -42,7 +42,7 @@ static const IID* const controller_interfaces[] = {
 static HRESULT STDMETHODCALLTYPE get_webview(ICoreWebView2Controller4* self,
                                              ICoreWebView2** webview) {
   (void)self;
-  *webview = the_webview;
+  *webview = hand_out(the_webview);
   return S_OK;
 }
 
@@ -170,7 +170,7 @@ static const IID* const environment_interfaces[] = {&IID_ICoreWebView2Environmen
 static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environment10* self,
                                                            ICoreWebView2ControllerOptions** out) {
   (void)self;
-  *out = (ICoreWebView2ControllerOptions*)&controller_options;
+  *out = hand_out(&controller_options);
   return S_OK;
 }
 
@@ -178,6 +178,7 @@ static void complete_controller(void) {
   say("controller created");
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(controller_done, S_OK,
                                                                    the_controller);
+  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Release(controller_done);
 }
 
 static HRESULT STDMETHODCALLTYPE create_controller(
@@ -247,6 +248,7 @@ static void complete_environment(void) {
   say("environment created");
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(environment_done, S_OK,
                                                                     the_environment);
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(environment_done);
 }
 
 /* What the loader calls once it has found this library in the runtime folder. */

@@ -313,8 +313,10 @@ static void step_page_closes(void) {
   later(STEP_MILLISECONDS, step_page_closed);
 }
 
+/* By now the program has let go of the web view and everything of it. */
 static void step_page_closed(void) {
   say("host window %s", IsWindow(the_host) ? "open" : "destroyed");
+  objects_check_released();
   say("page played");
 }
 

@@ -100,13 +100,13 @@ HRESULT STDMETHODCALLTYPE create_response(ICoreWebView2Environment10* self, IStr
   response->headers = one_line(lines);
   free(lines);
   response->body = read_stream(content);
-  *out = (ICoreWebView2WebResourceResponse*)response;
+  *out = hand_out(response);
   return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE get_request(ICoreWebView2WebResourceRequestedEventArgs* self,
                                              ICoreWebView2WebResourceRequest** request) {
-  *request = (ICoreWebView2WebResourceRequest*)&PENDING_OF(self, args)->request;
+  *request = hand_out(&PENDING_OF(self, args)->request);
   return S_OK;
 }
 
@@ -120,7 +120,7 @@ static HRESULT STDMETHODCALLTYPE get_deferral(ICoreWebView2WebResourceRequestedE
                                               ICoreWebView2Deferral** deferral) {
   Pending* pending = PENDING_OF(self, args);
   pending->deferred = TRUE;
-  *deferral = (ICoreWebView2Deferral*)&pending->deferral;
+  *deferral = hand_out(&pending->deferral);
   return S_OK;
 }
 
@@ -160,7 +160,7 @@ static HRESULT STDMETHODCALLTYPE get_content(ICoreWebView2WebResourceRequest* se
 
 static HRESULT STDMETHODCALLTYPE get_headers(ICoreWebView2WebResourceRequest* self,
                                              ICoreWebView2HttpRequestHeaders** headers) {
-  *headers = (ICoreWebView2HttpRequestHeaders*)&PENDING_OF(self, request)->headers;
+  *headers = hand_out(&PENDING_OF(self, request)->headers);
   return S_OK;
 }
 
@@ -168,7 +168,7 @@ static HRESULT STDMETHODCALLTYPE get_iterator(ICoreWebView2HttpRequestHeaders* s
                                               ICoreWebView2HttpHeadersCollectionIterator** out) {
   Pending* pending = PENDING_OF(self, headers);
   pending->current_header = 0;
-  *out = (ICoreWebView2HttpHeadersCollectionIterator*)&pending->iterator;
+  *out = hand_out(&pending->iterator);
   return S_OK;
 }
 

@@ -15,7 +15,12 @@ static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,    &IID_ICor
                                                 &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,
                                                 &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10,
                                                 &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
-                                                &IID_ICoreWebView2_22, NULL};
+                                                &IID_ICoreWebView2_13, &IID_ICoreWebView2_14,
+                                                &IID_ICoreWebView2_15, &IID_ICoreWebView2_16,
+                                                &IID_ICoreWebView2_17, &IID_ICoreWebView2_18,
+                                                &IID_ICoreWebView2_19, &IID_ICoreWebView2_20,
+                                                &IID_ICoreWebView2_21, &IID_ICoreWebView2_22,
+                                                NULL};
 
 static wchar_t* source;
 static BOOL fullscreen_element;
@@ -81,13 +86,13 @@ static HRESULT STDMETHODCALLTYPE put_color_scheme(ICoreWebView2Profile* self,
 
 static HRESULT STDMETHODCALLTYPE get_settings(ICoreWebView2_22* self, ICoreWebView2Settings** out) {
   (void)self;
-  *out = (ICoreWebView2Settings*)&settings;
+  *out = hand_out(&settings);
   return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE get_profile(ICoreWebView2_22* self, ICoreWebView2Profile** out) {
   (void)self;
-  *out = (ICoreWebView2Profile*)&profile;
+  *out = hand_out(&profile);
   return S_OK;
 }
 
@@ -138,6 +143,22 @@ static void script_added(void* handler) {
   ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_Release(done);
 }
 
+/* The engine runs document-creation scripts in every frame, which the stand-in cannot: it keeps
+ * each in the folder named by STANDIN_SCRIPT_FOLDER, for the checks to run as a child frame would. */
+static void keep_script(const char* text) {
+  char folder[MAX_PATH];
+  if (GetEnvironmentVariableA("STANDIN_SCRIPT_FOLDER", folder, MAX_PATH) == 0) return;
+  char path[MAX_PATH + 32];
+  snprintf(path, sizeof path, "%s\\%03d.js", folder, scripts_added);
+  FILE* file = fopen(path, "wb");
+  if (file == NULL) {
+    fault("document script not kept in %s", path);
+    return;
+  }
+  fputs(text, file);
+  fclose(file);
+}
+
 static HRESULT STDMETHODCALLTYPE
 add_script(ICoreWebView2_22* self, LPCWSTR script,
            ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
@@ -145,6 +166,7 @@ add_script(ICoreWebView2_22* self, LPCWSTR script,
   char* text = narrow(script);
   remember_invoke_key(text);
   say("document script of %zu bytes", strlen(text));
+  keep_script(text);
   free(text);
   ++scripts_added;
   if (handler != NULL) ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_AddRef(handler);
