@@ -7,8 +7,13 @@
 namespace quarvex::platform::win32 {
 namespace {
 
-// The engine version of the SDK this program was built with (cmake/webview2_sdk.cmake).
-constexpr wchar_t kTargetBrowserVersion[] = L"" QUARVEX_WEBVIEW2_TARGET_VERSION;
+// The oldest runtime that has every interface the adapter cannot do without: the loader starts
+// none older. The newest of them is ICoreWebView2Environment10 with its controller options (the
+// web view is created through them, for the in-private switch), stable since the SDK release whose
+// target runtime is this one; everything newer the adapter asks for is optional. The SDK's own
+// target version would turn away every runtime older than the SDK, Windows 7 and 8.1 (runtime 109)
+// and machines whose updates lag among them.
+constexpr wchar_t kOldestUsableRuntime[] = L"101.0.1210.39";
 
 // The caller frees the copy with CoTaskMemFree.
 HRESULT copy_out(const std::wstring& text, LPWSTR* value) {
@@ -36,7 +41,7 @@ HRESULT read_flag(BOOL flag, BOOL* value) {
 EnvironmentOptions::EnvironmentOptions(const window::EngineEnvironment& environment)
     : arguments_(to_wide(environment.browser_arguments)),
       language_(to_wide(environment.language)),
-      target_version_(kTargetBrowserVersion),
+      target_version_(kOldestUsableRuntime),
       extensions_(environment.browser_extensions_enabled ? TRUE : FALSE) {}
 
 HRESULT EnvironmentOptions::QueryInterface(REFIID id, void** object) {

@@ -32,7 +32,8 @@ std::optional<WebView2Loader> load() {
   if (module == nullptr) return std::nullopt;
   WebView2Loader loader{
       find<WebView2Loader::CreateEnvironment>(module, "CreateCoreWebView2EnvironmentWithOptions"),
-      find<WebView2Loader::BrowserVersion>(module, "GetAvailableCoreWebView2BrowserVersionString"),
+      find<WebView2Loader::BrowserVersion>(
+          module, "GetAvailableCoreWebView2BrowserVersionStringWithOptions"),
   };
   if (loader.create_environment == nullptr || loader.browser_version == nullptr) {
     return std::nullopt;

@@ -13,7 +13,10 @@ struct WebView2Loader {
   using CreateEnvironment = HRESULT STDAPICALLTYPE(
       PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
       ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
-  using BrowserVersion = HRESULT STDAPICALLTYPE(PCWSTR browser_folder, LPWSTR* version);
+  // The runtime the loader would start for environments made with `options`.
+  using BrowserVersion = HRESULT STDAPICALLTYPE(PCWSTR browser_folder,
+                                                ICoreWebView2EnvironmentOptions* options,
+                                                LPWSTR* version);
 
   CreateEnvironment* create_environment;
   BrowserVersion* browser_version;
