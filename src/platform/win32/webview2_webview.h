@@ -54,6 +54,8 @@ class WebView2WebView final : public NativeWebView {
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
   WebViewObserver& observer_;
+  // Released only once the controller has closed: see HeldRequests.
+  std::shared_ptr<HeldRequests> unanswered_requests_ = std::make_shared<HeldRequests>();
   std::unique_ptr<WebView2PageBridge> page_bridge_;
   EventRegistrations registrations_;
   // The engine windows that got the shell's drop target.
