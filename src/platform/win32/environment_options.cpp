@@ -7,14 +7,6 @@
 namespace quarvex::platform::win32 {
 namespace {
 
-// The oldest runtime that has every interface the adapter cannot do without: the loader starts
-// none older. The newest of them is ICoreWebView2Environment10 with its controller options (the
-// web view is created through them, for the in-private switch), stable since the SDK release whose
-// target runtime is this one; everything newer the adapter asks for is optional. The SDK's own
-// target version would turn away every runtime older than the SDK, Windows 7 and 8.1 (runtime 109)
-// and machines whose updates lag among them.
-constexpr wchar_t kOldestUsableRuntime[] = L"101.0.1210.39";
-
 // The caller frees the copy with CoTaskMemFree.
 HRESULT copy_out(const std::wstring& text, LPWSTR* value) {
   if (value == nullptr) return E_POINTER;

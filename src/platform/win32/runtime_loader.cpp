@@ -34,8 +34,10 @@ std::optional<WebView2Loader> load() {
       find<WebView2Loader::CreateEnvironment>(module, "CreateCoreWebView2EnvironmentWithOptions"),
       find<WebView2Loader::BrowserVersion>(
           module, "GetAvailableCoreWebView2BrowserVersionStringWithOptions"),
+      find<WebView2Loader::CompareVersions>(module, "CompareBrowserVersions"),
   };
-  if (loader.create_environment == nullptr || loader.browser_version == nullptr) {
+  if (loader.create_environment == nullptr || loader.browser_version == nullptr ||
+      loader.compare_versions == nullptr) {
     return std::nullopt;
   }
   return loader;

@@ -18,8 +18,12 @@ struct WebView2Loader {
                                                 ICoreWebView2EnvironmentOptions* options,
                                                 LPWSTR* version);
 
+  // Below zero when `version` is older than `other`.
+  using CompareVersions = HRESULT STDAPICALLTYPE(PCWSTR version, PCWSTR other, int* result);
+
   CreateEnvironment* create_environment;
   BrowserVersion* browser_version;
+  CompareVersions* compare_versions;
 };
 
 // Loaded once, from the executable's own folder only; none when the library or one of its
