@@ -20,7 +20,8 @@ namespace quarvex::platform::win32 {
 inline constexpr wchar_t kOldestUsableRuntime[] = L"101.0.1210.39";
 
 // The options of a new engine environment: browser arguments, language and browser extensions,
-// and kOldestUsableRuntime as the target version; everything else keeps the engine's default. The loader reads them through these interfaces.
+// and kOldestUsableRuntime as the target version; everything else keeps the engine's default. The
+// loader reads them through these interfaces.
 class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
                                  public ICoreWebView2EnvironmentOptions6 {
  public:

@@ -13,8 +13,8 @@ namespace quarvex::platform::win32 {
 std::optional<std::wstring> available_runtime_version() {
   const WebView2Loader* loader = webview2_loader();
   if (loader == nullptr) return std::nullopt;
-  auto options = adopt<ICoreWebView2EnvironmentOptions>(
-      new EnvironmentOptions(window::EngineEnvironment{}));
+  auto options =
+      adopt<ICoreWebView2EnvironmentOptions>(new EnvironmentOptions(window::EngineEnvironment{}));
   LPWSTR version = nullptr;
   const HRESULT result = loader->browser_version(nullptr, options.Get(), &version);
   if (FAILED(result) || version == nullptr) return std::nullopt;

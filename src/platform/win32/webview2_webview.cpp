@@ -33,10 +33,9 @@ util::Result<std::unique_ptr<NativeWebView>> WebView2WebView::create(
   }
   std::unique_ptr<WebView2WebView> created(
       new WebView2WebView(window, std::move(host), std::move(controller), webview, observer));
-  auto page_bridge =
-      WebView2PageBridge::install(std::move(webview), std::move(environment),
-                                  created->unanswered_requests_, window.loop(), request,
-                                  window.label());
+  auto page_bridge = WebView2PageBridge::install(std::move(webview), std::move(environment),
+                                                 created->unanswered_requests_, window.loop(),
+                                                 request, window.label());
   if (!page_bridge) return page_bridge.error();
   created->page_bridge_ = std::move(page_bridge).value();
   window.follow_moves_with(created.get());

@@ -25,8 +25,7 @@ typedef struct Object {
 
 void object_register(Object* object, const void* table, const IID* const* interfaces,
                      const char* name);
-#define object_init(object, table, interfaces) \
-  object_register(object, table, interfaces, #object)
+#define object_init(object, table, interfaces) object_register(object, table, interfaces, #object)
 /* AddRefs `object` for a caller that receives it through an out parameter. */
 void* hand_out(void* object);
 void objects_check_released(void);

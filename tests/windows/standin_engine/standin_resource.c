@@ -250,6 +250,7 @@ void raise_resource_request(const ResourceRequest* request) {
 
 void resource_requests_close(void) {
   for (Pending* pending = raised; pending != NULL; pending = pending->next) {
-    if (pending->deferred && !pending->completed) say("request %s held until close", pending->label);
+    if (pending->deferred && !pending->completed)
+      say("request %s held until close", pending->label);
   }
 }

@@ -9,17 +9,28 @@ ICoreWebView2* the_webview;
 
 static Object webview;
 static ICoreWebView2_22Vtbl webview_table;
-static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,    &IID_ICoreWebView2_2,
-                                                &IID_ICoreWebView2_3,  &IID_ICoreWebView2_4,
-                                                &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,
-                                                &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,
-                                                &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10,
-                                                &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
-                                                &IID_ICoreWebView2_13, &IID_ICoreWebView2_14,
-                                                &IID_ICoreWebView2_15, &IID_ICoreWebView2_16,
-                                                &IID_ICoreWebView2_17, &IID_ICoreWebView2_18,
-                                                &IID_ICoreWebView2_19, &IID_ICoreWebView2_20,
-                                                &IID_ICoreWebView2_21, &IID_ICoreWebView2_22,
+static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,
+                                                &IID_ICoreWebView2_2,
+                                                &IID_ICoreWebView2_3,
+                                                &IID_ICoreWebView2_4,
+                                                &IID_ICoreWebView2_5,
+                                                &IID_ICoreWebView2_6,
+                                                &IID_ICoreWebView2_7,
+                                                &IID_ICoreWebView2_8,
+                                                &IID_ICoreWebView2_9,
+                                                &IID_ICoreWebView2_10,
+                                                &IID_ICoreWebView2_11,
+                                                &IID_ICoreWebView2_12,
+                                                &IID_ICoreWebView2_13,
+                                                &IID_ICoreWebView2_14,
+                                                &IID_ICoreWebView2_15,
+                                                &IID_ICoreWebView2_16,
+                                                &IID_ICoreWebView2_17,
+                                                &IID_ICoreWebView2_18,
+                                                &IID_ICoreWebView2_19,
+                                                &IID_ICoreWebView2_20,
+                                                &IID_ICoreWebView2_21,
+                                                &IID_ICoreWebView2_22,
                                                 NULL};
 
 static wchar_t* source;
@@ -144,7 +155,8 @@ static void script_added(void* handler) {
 }
 
 /* The engine runs document-creation scripts in every frame, which the stand-in cannot: it keeps
- * each in the folder named by STANDIN_SCRIPT_FOLDER, for the checks to run as a child frame would. */
+ * each in the folder named by STANDIN_SCRIPT_FOLDER, for the checks to run as a child frame would.
+ */
 static void keep_script(const char* text) {
   char folder[MAX_PATH];
   if (GetEnvironmentVariableA("STANDIN_SCRIPT_FOLDER", folder, MAX_PATH) == 0) return;
@@ -169,7 +181,8 @@ add_script(ICoreWebView2_22* self, LPCWSTR script,
   keep_script(text);
   free(text);
   ++scripts_added;
-  if (handler != NULL) ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_AddRef(handler);
+  if (handler != NULL)
+    ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_AddRef(handler);
   later_with(SCRIPT_MILLISECONDS, script_added, handler);
   return S_OK;
 }
@@ -216,9 +229,9 @@ static void script_with_result_done(void* handler) {
   ICoreWebView2ExecuteScriptWithResultCompletedHandler_Release(done);
 }
 
-static HRESULT STDMETHODCALLTYPE execute_script_with_result(
-    ICoreWebView2_22* self, LPCWSTR script,
-    ICoreWebView2ExecuteScriptWithResultCompletedHandler* done) {
+static HRESULT STDMETHODCALLTYPE
+execute_script_with_result(ICoreWebView2_22* self, LPCWSTR script,
+                           ICoreWebView2ExecuteScriptWithResultCompletedHandler* done) {
   (void)self;
   say_script(script);
   if (done == NULL) return E_POINTER;
@@ -237,10 +250,9 @@ static HRESULT STDMETHODCALLTYPE add_filter(ICoreWebView2_22* self, LPCWSTR uri,
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE
-add_filter_with_source_kinds(ICoreWebView2_22* self, LPCWSTR uri,
-                             COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
-                             COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+static HRESULT STDMETHODCALLTYPE add_filter_with_source_kinds(
+    ICoreWebView2_22* self, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
   (void)self;
   char* filter = narrow(uri);
   say("web resource filter %s context %d source kinds %#x", filter, context, (unsigned)kinds);
