@@ -274,5 +274,20 @@ class StandInEngineTest(unittest.TestCase):
         self.assertEqual(self.run_.exit_code, 0, "\n".join(self.run_.lines))
 
 
+
+class RefusedNavigationTest(unittest.TestCase):
+    """An engine that refuses the first navigation fails the window's set-up with its code,
+    rather than leaving an empty window open."""
+
+    def test_a_refused_navigation_ends_the_program_with_the_engines_code(self):
+        environment = {**os.environ, "STANDIN_REFUSE_NAVIGATION": "1"}
+        with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
+            program = subprocess.run(["wine", str(windows_build.PROGRAM)], env=environment,
+                                     capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(program.returncode, 0, program.stderr)
+        self.assertIn("0x80070057", program.stderr)
+        self.assertNotIn("engine: controller visible", program.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()

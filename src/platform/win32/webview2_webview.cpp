@@ -184,13 +184,14 @@ util::Status WebView2WebView::install_window_followers() {
                                });
 }
 
-void WebView2WebView::navigate(const std::string& address) {
-  webview_->Navigate(to_wide(address).c_str());
+util::Status WebView2WebView::navigate(const std::string& address) {
+  return check(webview_->Navigate(to_wide(address).c_str()));
 }
 
-void WebView2WebView::show() {
-  controller_->put_IsVisible(TRUE);
+util::Status WebView2WebView::show() {
+  if (util::Status shown = check(controller_->put_IsVisible(TRUE)); !shown) return shown;
   if (host_) ShowWindow(host_->handle(), SW_SHOW);
+  return util::success();
 }
 
 void WebView2WebView::focus() {

@@ -115,11 +115,14 @@ static HRESULT STDMETHODCALLTYPE get_source(ICoreWebView2_22* self, LPWSTR* uri)
 
 static void play(void* uri) { page_play(uri); }
 
+/* With STANDIN_REFUSE_NAVIGATION set, Navigate fails as the engine's does for an address it
+ * cannot take. */
 static HRESULT STDMETHODCALLTYPE navigate(ICoreWebView2_22* self, LPCWSTR uri) {
   (void)self;
   char* address = narrow(uri);
   say("navigate %s", address);
   free(address);
+  if (GetEnvironmentVariableA("STANDIN_REFUSE_NAVIGATION", NULL, 0) > 0) return E_INVALIDARG;
   later_with(0, play, _wcsdup(uri));
   return S_OK;
 }
