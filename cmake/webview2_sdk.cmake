@@ -32,11 +32,3 @@ add_library(webview2_sdk INTERFACE)
 # System headers: the SDK's header is not ours to keep free of warnings.
 target_include_directories(webview2_sdk SYSTEM INTERFACE ${webview2_native}/include ${webview2_shim})
 set(QUARVEX_WEBVIEW2_LOADER ${webview2_native}/x64/WebView2Loader.dll)
-
-# The engine version the SDK was made for: the loader refuses runtimes older than the version the
-# environment options name, and the SDK names it only in a header this toolchain cannot compile.
-file(STRINGS ${webview2_native}/include/WebView2EnvironmentOptions.h target_version_line
-     REGEX "define CORE_WEBVIEW_TARGET_PRODUCT_VERSION")
-string(REGEX MATCH "[0-9]+(\\.[0-9]+)+" QUARVEX_WEBVIEW2_TARGET_VERSION "${target_version_line}")
-target_compile_definitions(webview2_sdk INTERFACE
-                           QUARVEX_WEBVIEW2_TARGET_VERSION="${QUARVEX_WEBVIEW2_TARGET_VERSION}")

@@ -47,9 +47,12 @@ HttpResponse ipc_failure_reply(int status, std::string_view message) {
   return with_access_control(std::move(response));
 }
 
+// Without a lifetime the engine keeps a preflight for 5 seconds, and a page of another origin pays
+// two round trips for most calls; 7200 seconds is the longest the engine honours.
 HttpResponse ipc_options_reply() {
   HttpResponse response;
   response.headers.emplace("Access-Control-Allow-Headers", "*");
+  response.headers.emplace("Access-Control-Max-Age", "7200");
   return with_access_control(std::move(response));
 }
 

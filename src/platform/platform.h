@@ -134,8 +134,9 @@ class NativeWebView {
   virtual util::Status apply(const window::WebViewSetting& setting) = 0;
   // From now on the observer hears of the group's events.
   virtual util::Status install_handlers(HandlerGroup group) = 0;
-  virtual void navigate(const std::string& address) = 0;
-  virtual void show() = 0;
+  // Fails when the engine refuses the address or the call.
+  virtual util::Status navigate(const std::string& address) = 0;
+  virtual util::Status show() = 0;
   virtual void focus() = 0;
   // Pages stop receiving dropped content; file drags reach the observer instead.
   virtual util::Status take_over_file_drops() = 0;

@@ -97,10 +97,15 @@ util::Status ShellWindow::create_webview() {
       !installed) {
     return installed;
   }
-  webview_->navigate(page_address(config_.url,
-                                  bridge::forms_of(platform.page_platform()).address_form,
-                                  config_.use_https_scheme));
-  if (config_.visible) webview_->show();
+  if (util::Status navigated = webview_->navigate(
+          page_address(config_.url, bridge::forms_of(platform.page_platform()).address_form,
+                       config_.use_https_scheme));
+      !navigated) {
+    return navigated;
+  }
+  if (config_.visible) {
+    if (util::Status shown = webview_->show(); !shown) return shown;
+  }
   if (config_.focus) webview_->focus();
   if (config_.drag_drop_enabled) {
     if (util::Status taken = webview_->take_over_file_drops(); !taken) return taken;

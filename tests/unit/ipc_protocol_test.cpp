@@ -76,6 +76,7 @@ TEST(IpcProtocol, AnswersOptionsForAnyPath) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 200);
   EXPECT_EQ(find_header(response->headers, "Access-Control-Allow-Headers"), "*");
+  EXPECT_EQ(find_header(response->headers, "Access-Control-Max-Age"), "7200");
   EXPECT_TRUE(response->body.empty());
   expect_access_control(*response);
   EXPECT_TRUE(harness.decided.empty());

@@ -129,5 +129,18 @@ class RegisteredRuntimeTest(unittest.TestCase):
         self.assertTrue(run.stderr.endswith(RUNTIME_MISSING_REPORT), run.stderr)
 
 
+
+class OldRuntimeTest(unittest.TestCase):
+    """A runtime older than the program can use counts as none: asked with the program's own
+    environment options, the loader finds no runtime it may start."""
+
+    def test_a_runtime_too_old_shows_the_dialog(self):
+        with windows_build.runtime_folder(windows_build.OLD_STANDIN_RUNTIME):
+            run = ProgramRun()
+        self.assertIsNotNone(run.dialog, run.stderr)
+        self.assertEqual(run.exit_code, 101)
+        self.assertTrue(run.stderr.endswith(RUNTIME_MISSING_REPORT), run.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,24 +1,27 @@
 """The program under Wine with Microsoft's real loader and a stand-in engine: the loader is
 pointed at a test-only runtime folder holding the stand-in (tests/windows/standin_engine), which
 writes every call it receives to standard error ("engine: ...") and plays a page: navigations,
-requests to the ipc and local origins, a web message, a new window, focus, fullscreen, a DPI
-change and finally the page closing its window (see run_tests.sh for the prefix and the display).
+requests to the ipc and local origins, a web message, a renderer crash, a new window, focus,
+fullscreen, a DPI change and finally the page closing its window (see run_tests.sh for the prefix
+and the display). The stand-in is strict where Microsoft's reference is: it raises events and
+completions later, never inside the call; document-creation scripts are in place only once their
+completion has run; a deferral completed without a response sends the request to the network.
+What the real engine would refuse or do otherwise it writes as "engine: fault: ...".
 """
 
 import getpass
+import json
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import threading
-import time
 import unittest
 
 import windows_build
 
-RUNTIME_FOLDER = windows_build.BUILD_DIR / "tests" / "windows" / "standin-runtime"
-# The loader under Wine 8 ignores WEBVIEW2_BROWSER_EXECUTABLE_FOLDER but honours the policy, which
-# names the folder per executable, machine-wide.
-POLICY_KEY = r"HKLM\Software\Policies\Microsoft\Edge\WebView2\BrowserExecutableFolder"
+FRAME_SCRIPTS = windows_build.REPO_ROOT / "tests" / "windows" / "frame_scripts.mjs"
 PLAY_TIMEOUT = 90
 ENGINE_PREFIX = "engine: "
 REMOTE_ORIGIN = "https://editor.quarvex.com"
@@ -27,20 +30,13 @@ ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
 RESIZED_CLIENT = (640, 480)
 CROSS_ORIGIN = {"Access-Control-Allow-Origin": "*",
                 "Access-Control-Expose-Headers": "Shell-Response"}
+ALL_SOURCE_KINDS = "0xffffffff"
 DPI_CHANGE = "dpi changed to 144, suggested 40,30,1248,957"
 AWAITING_RESIZE = "waiting for the window to be resized"
 
 
 def setUpModule():
     windows_build.prepare_wine_prefix()
-
-
-def windows_path(path):
-    return "Z:" + str(path).replace("/", "\\")
-
-
-def wine_reg(*arguments):
-    subprocess.run(["wine", "reg", *arguments], check=True, capture_output=True, timeout=120)
 
 
 def probe(*arguments):
@@ -54,16 +50,17 @@ class StandInRun:
     as a user would; keeps the engine's record, the rest of standard error and the exit code."""
 
     def __init__(self, program=windows_build.PROGRAM):
-        wine_reg("add", POLICY_KEY, "/v", "quarvex.exe", "/d", windows_path(RUNTIME_FOLDER), "/f")
-        try:
+        with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
             self._run(program)
-        finally:
-            wine_reg("delete", POLICY_KEY, "/f")
 
     def _run(self, executable):
+        # The stand-in keeps the document-creation scripts here.
+        self.script_folder = tempfile.mkdtemp(dir=windows_build.BUILD_DIR)
+        environment = {**os.environ,
+                       "STANDIN_SCRIPT_FOLDER": windows_build.windows_path(self.script_folder)}
         program = subprocess.Popen(["wine", str(executable)], stderr=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
-                                   errors="replace")
+                                   errors="replace", env=environment)
         self.lines = []
         self.lines_before_resize = 0
         awaiting_resize = threading.Event()
@@ -119,6 +116,7 @@ class StandInEngineTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.run_ = StandInRun()
+        cls.addClassCleanup(shutil.rmtree, cls.run_.script_folder)
 
     def setUp(self):
         self.assertTrue(self.run_.played, "\n".join(self.run_.lines))
@@ -162,12 +160,27 @@ class StandInEngineTest(unittest.TestCase):
         self.assertLess(scripts[-1], first_navigation)
         filters = [line for line in engine[:first_navigation]
                    if line.startswith("web resource filter ")]
+        # Requests of service and shared workers too, which the old filter misses.
         self.assertEqual(filters, [
-            "web resource filter http://ipc.localhost/* context 0",
-            "web resource filter https://ipc.localhost/* context 0",
-            "web resource filter http://quarvex.localhost/* context 0",
-            "web resource filter https://quarvex.localhost/* context 0",
-        ])
+            f"web resource filter {address} context 0 source kinds {ALL_SOURCE_KINDS}"
+            for address in ("http://ipc.localhost/*", "https://ipc.localhost/*",
+                            "http://quarvex.localhost/*", "https://quarvex.localhost/*")])
+
+    def test_the_bridge_is_in_the_main_frame_only(self):
+        # The engine runs the document scripts in every frame, embedded pages of other origins
+        # included: they must get neither the invoke key nor the globals.
+        def globals_of(frame):
+            result = subprocess.run(
+                ["node", str(FRAME_SCRIPTS), self.run_.script_folder, frame],
+                capture_output=True, text=True, timeout=60, check=True)
+            return json.loads(result.stdout)
+
+        self.assertEqual(globals_of("main"), ["isShell", "__SHELL_INTERNALS__", "ipc"])
+        self.assertEqual(globals_of("child"), [])
+
+    def test_every_document_begins_with_the_bridge_and_the_engine_saw_no_fault(self):
+        faults = [line for line in self.run_.engine() if line.startswith("fault: ")]
+        self.assertEqual(faults, [])
 
     def test_ipc_requests_get_the_cores_answers(self):
         json = {**CROSS_ORIGIN, "Content-Type": "application/json"}
@@ -179,9 +192,18 @@ class StandInEngineTest(unittest.TestCase):
             "get": (405, text, "only POST and OPTIONS are allowed"),
             "missing-key": (500, text, "missing Shell-Invoke-Key header"),
             "bad-callback": (500, text, "Shell-Callback header value must be a numeric string"),
+            # Cached by the engine for as long as it allows, so that a call costs one round trip.
+            "preflight": (200, {**CROSS_ORIGIN, "Access-Control-Allow-Headers": "*",
+                                "Access-Control-Max-Age": "7200"}, ""),
+            # Nothing else tells the page's origin: refused, rather than guessed.
+            "no-origin": (500, text, "missing Origin header"),
+            # Not taken as an empty body, which would run the command with no arguments.
+            "no-content": (500, text, "the web engine supplied no request body"),
             # The shell's own content is allowed it; the key came from the document scripts.
             "local-ipc": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
             "local-bundle-type": (200, {**json, "Shell-Response": "ok"}, '"msi"'),
+            # The engine made a new renderer; the next document has the bridge again.
+            "after-crash-ipc": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
             # The product embeds no assets.
             "local-document": (404, {"Content-Type": "text/plain"},
                                "asset not found: /index.html"),
@@ -193,6 +215,11 @@ class StandInEngineTest(unittest.TestCase):
 
     def test_other_addresses_pass_on_to_the_network(self):
         self.assertIn("request remote-script passed on", self.run_.engine())
+
+    def test_a_wrong_key_call_is_held_until_the_web_view_closes(self):
+        engine = self.run_.engine()
+        self.assertNotIn("wrong-key", self.run_.responses())
+        self.assertIn("request wrong-key held until close", engine)
 
     def test_web_message_is_answered_by_a_script_for_its_sender(self):
         # Sent by the hosted editor while the web view was already on its way to the local page:
@@ -207,6 +234,8 @@ class StandInEngineTest(unittest.TestCase):
         self.assertIn(f"navigation to {REMOTE_ORIGIN}/ cancelled 0", engine)
         self.assertIn("navigation to http://quarvex.localhost/index.html cancelled 0", engine)
         self.assertIn("new window handled 1", engine)
+        # Handled before the address is asked for, so that no failure lets the engine open one.
+        self.assertIn("new window without an address handled 1", engine)
         self.assertIn("controller allow external drop 0", engine)
         self.assertIn("host window destroyed", engine)
         # The page took only its host window with it: the window stays until the user closes it.
@@ -237,9 +266,28 @@ class StandInEngineTest(unittest.TestCase):
         self.assertEqual(bounds, ["controller bounds 0,0,1280,1024",
                                   "controller bounds 0,0,800,600"])
 
-    def test_closing_the_window_closes_the_controller_and_exits_with_zero(self):
+    def test_the_page_closing_closes_the_controller_before_its_host_window(self):
+        engine = self.run_.engine()
+        self.assertEqual(engine.count("controller close"), 1)
+        self.assertLess(engine.index("controller close"), engine.index("host window destroyed"))
+
+    def test_closing_the_window_afterwards_exits_with_zero(self):
         self.assertEqual(self.run_.exit_code, 0, "\n".join(self.run_.lines))
-        self.assertEqual(self.run_.engine()[-1], "controller close")
+
+
+
+class RefusedNavigationTest(unittest.TestCase):
+    """An engine that refuses the first navigation fails the window's set-up with its code,
+    rather than leaving an empty window open."""
+
+    def test_a_refused_navigation_ends_the_program_with_the_engines_code(self):
+        environment = {**os.environ, "STANDIN_REFUSE_NAVIGATION": "1"}
+        with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
+            program = subprocess.run(["wine", str(windows_build.PROGRAM)], env=environment,
+                                     capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(program.returncode, 0, program.stderr)
+        self.assertIn("0x80070057", program.stderr)
+        self.assertNotIn("engine: controller visible", program.stderr)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 """Where the checks find the Windows build, the repository's files, and the packaging tool."""
 
+import contextlib
 import os
 import pathlib
 import shutil
@@ -11,6 +12,12 @@ BUILD_DIR = pathlib.Path(os.environ.get("QUARVEX_WINDOWS_BUILD", REPO_ROOT / "bu
 PROGRAM = BUILD_DIR / "src" / "quarvex.exe"
 PROBE = BUILD_DIR / "tests" / "windows" / "quarvex_probe.exe"
 PACKAGING_TOOL = REPO_ROOT / "scripts" / "set-install-type.py"
+STANDIN_RUNTIME = BUILD_DIR / "tests" / "windows" / "standin-runtime"
+# The same stand-in, reporting a runtime older than the program can use.
+OLD_STANDIN_RUNTIME = BUILD_DIR / "tests" / "windows" / "standin-runtime-old"
+# The loader under Wine 8 ignores WEBVIEW2_BROWSER_EXECUTABLE_FOLDER but honours the policy, which
+# names the folder per executable, machine-wide.
+POLICY_KEY = r"HKLM\Software\Policies\Microsoft\Edge\WebView2\BrowserExecutableFolder"
 
 sys.path.insert(0, str(REPO_ROOT / "tests" / "icons"))
 
@@ -37,3 +44,22 @@ def prepare_wine_prefix():
                     "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"],
                    check=True, capture_output=True, timeout=120)
     shutil.copy("/usr/share/wine/fonts/marlett.ttf", prefix / "drive_c" / "windows" / "Fonts")
+
+
+def wine_reg(*arguments):
+    subprocess.run(["wine", "reg", *arguments], check=True, capture_output=True, timeout=120)
+
+
+def windows_path(path):
+    """`path` as Wine's programs see it."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+@contextlib.contextmanager
+def runtime_folder(folder):
+    """Points the loader at `folder` as the program's runtime for the duration."""
+    wine_reg("add", POLICY_KEY, "/v", PROGRAM.name, "/d", windows_path(folder), "/f")
+    try:
+        yield
+    finally:
+        wine_reg("delete", POLICY_KEY, "/f")

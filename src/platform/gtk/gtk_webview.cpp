@@ -102,11 +102,15 @@ util::Status GtkNativeWebView::install_handlers(HandlerGroup group) {
   return util::success();
 }
 
-void GtkNativeWebView::navigate(const std::string& address) {
+util::Status GtkNativeWebView::navigate(const std::string& address) {
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address.c_str());
+  return util::success();
 }
 
-void GtkNativeWebView::show() { gtk_widget_show(view_); }
+util::Status GtkNativeWebView::show() {
+  gtk_widget_show(view_);
+  return util::success();
+}
 
 void GtkNativeWebView::focus() { gtk_widget_grab_focus(view_); }
 

@@ -65,12 +65,16 @@ util::Status HeadlessWebView::install_handlers(HandlerGroup group) {
   return util::success();
 }
 
-void HeadlessWebView::navigate(const std::string& address) {
+util::Status HeadlessWebView::navigate(const std::string& address) {
   log("navigate");
   record().address = address;
+  return util::success();
 }
 
-void HeadlessWebView::show() { log("show"); }
+util::Status HeadlessWebView::show() {
+  log("show");
+  return util::success();
+}
 
 void HeadlessWebView::focus() {
   log("focus");

@@ -27,8 +27,8 @@ class HeadlessWebView : public NativeWebView {
 
   util::Status apply(const window::WebViewSetting& setting) override;
   util::Status install_handlers(HandlerGroup group) override;
-  void navigate(const std::string& address) override;
-  void show() override;
+  util::Status navigate(const std::string& address) override;
+  util::Status show() override;
   void focus() override;
   util::Status take_over_file_drops() override;
   void set_bounds(window::PhysicalSize size) override;

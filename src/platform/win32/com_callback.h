@@ -50,12 +50,19 @@ class ComCallback<Interface, HRESULT (Interface::*)(Args...)> final : public Int
   Function function_;
 };
 
+// Takes over the one reference a new object starts with. Not ComPtr::Attach: the toolchain's
+// ComPtr takes a reference of its own there, and every object so made would never be freed.
+template <typename Interface>
+ComPtr<Interface> adopt(Interface* created) {
+  ComPtr<Interface> owned(created);
+  if (created != nullptr) created->Release();
+  return owned;
+}
+
 // `id` is the interface's IID from the SDK header; the engine takes references of its own.
 template <typename Interface, typename Function>
 ComPtr<Interface> make_callback(const IID& id, Function function) {
-  ComPtr<Interface> callback;
-  callback.Attach(new ComCallback<Interface>(id, std::move(function)));
-  return callback;
+  return adopt<Interface>(new ComCallback<Interface>(id, std::move(function)));
 }
 
 // The `Wanted` interface of `object`; empty when the object lacks it (an older engine).

@@ -7,9 +7,6 @@
 namespace quarvex::platform::win32 {
 namespace {
 
-// The engine version of the SDK this program was built with (cmake/webview2_sdk.cmake).
-constexpr wchar_t kTargetBrowserVersion[] = L"" QUARVEX_WEBVIEW2_TARGET_VERSION;
-
 // The caller frees the copy with CoTaskMemFree.
 HRESULT copy_out(const std::wstring& text, LPWSTR* value) {
   if (value == nullptr) return E_POINTER;
@@ -36,7 +33,7 @@ HRESULT read_flag(BOOL flag, BOOL* value) {
 EnvironmentOptions::EnvironmentOptions(const window::EngineEnvironment& environment)
     : arguments_(to_wide(environment.browser_arguments)),
       language_(to_wide(environment.language)),
-      target_version_(kTargetBrowserVersion),
+      target_version_(kOldestUsableRuntime),
       extensions_(environment.browser_extensions_enabled ? TRUE : FALSE) {}
 
 HRESULT EnvironmentOptions::QueryInterface(REFIID id, void** object) {

@@ -11,8 +11,17 @@
 
 namespace quarvex::platform::win32 {
 
-// The options of a new engine environment: browser arguments, language and browser extensions;
-// everything else keeps the engine's default. The loader reads them through these interfaces.
+// The oldest runtime that has every interface the adapter cannot do without. The newest of them is
+// ICoreWebView2Environment10 with its controller options (the web view is created through them,
+// for the in-private switch), stable since the SDK release whose target runtime is this one;
+// everything newer the adapter asks for is optional. The SDK's own target version would turn
+// away every runtime older than the SDK: Windows 7 and 8.1 (runtime 109) and machines whose
+// updates lag among them.
+inline constexpr wchar_t kOldestUsableRuntime[] = L"101.0.1210.39";
+
+// The options of a new engine environment: browser arguments, language and browser extensions,
+// and kOldestUsableRuntime as the target version; everything else keeps the engine's default. The
+// loader reads them through these interfaces.
 class EnvironmentOptions final : public ICoreWebView2EnvironmentOptions,
                                  public ICoreWebView2EnvironmentOptions6 {
  public:

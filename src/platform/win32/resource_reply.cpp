@@ -8,27 +8,32 @@ namespace quarvex::platform::win32 {
 
 std::shared_ptr<ResourceReply> ResourceReply::defer(
     ICoreWebView2WebResourceRequestedEventArgs* requested,
-    ComPtr<ICoreWebView2Environment> environment, EventLoop& loop) {
+    ComPtr<ICoreWebView2Environment> environment, std::weak_ptr<HeldRequests> unanswered,
+    EventLoop& loop) {
   ComPtr<ICoreWebView2Deferral> deferral;
   if (FAILED(requested->GetDeferral(deferral.GetAddressOf())) || !deferral) return nullptr;
-  return std::shared_ptr<ResourceReply>(
-      new ResourceReply(requested, std::move(deferral), std::move(environment), loop));
+  return std::shared_ptr<ResourceReply>(new ResourceReply(
+      requested, std::move(deferral), std::move(environment), std::move(unanswered), loop));
 }
 
 ResourceReply::ResourceReply(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested,
                              ComPtr<ICoreWebView2Deferral> deferral,
-                             ComPtr<ICoreWebView2Environment> environment, EventLoop& loop)
+                             ComPtr<ICoreWebView2Environment> environment,
+                             std::weak_ptr<HeldRequests> unanswered, EventLoop& loop)
     : requested_(std::move(requested)),
       deferral_(std::move(deferral)),
       environment_(std::move(environment)),
+      unanswered_(std::move(unanswered)),
       loop_(loop) {}
 
-// The last holder may be a command's thread: the engine's objects go back to the main thread,
-// where the request completes without a response.
+// The last holder may be a command's thread: the engine's objects go back to the main thread.
+// Never completed without a response, which would send the request on to the network.
 ResourceReply::~ResourceReply() {
   if (!deferral_) return;
   loop_.post([deferral = std::move(deferral_), requested = std::move(requested_),
-              environment = std::move(environment_)] { deferral->Complete(); });
+              environment = std::move(environment_), unanswered = unanswered_]() mutable {
+    if (auto held = unanswered.lock()) held->hold(std::move(deferral), std::move(requested));
+  });
 }
 
 void ResourceReply::answer(bridge::HttpResponse response) {
@@ -45,11 +50,11 @@ bridge::HttpResponder ResourceReply::responder() {
 void ResourceReply::finish(const bridge::HttpResponse& response) {
   if (!deferral_) return;
   auto made = make_response(environment_.Get(), response);
-  if (made) {
-    requested_->put_Response(made.value().Get());
-  } else {
+  if (!made) {
     std::cerr << "web resource response not created: " << made.error().message << '\n';
+    return;
   }
+  if (FAILED(requested_->put_Response(made.value().Get()))) return;
   deferral_->Complete();
   deferral_.Reset();
   requested_.Reset();

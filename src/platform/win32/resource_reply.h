@@ -9,17 +9,19 @@
 #include "bridge/ipc_protocol.h"
 #include "platform/win32/com_callback.h"
 #include "platform/win32/event_loop.h"
+#include "platform/win32/held_requests.h"
 
 namespace quarvex::platform::win32 {
 
 // One web resource request of the engine, held open with a deferral until the shell answers it.
 // The answer reaches the engine on the main thread, whichever thread gives it; a request whose
-// answer is dropped completes with no response.
+// answer is dropped goes to `unanswered`, or is dropped unanswered once that has gone.
 class ResourceReply : public std::enable_shared_from_this<ResourceReply> {
  public:
   // None when the engine gives no deferral.
   static std::shared_ptr<ResourceReply> defer(ICoreWebView2WebResourceRequestedEventArgs* requested,
                                               ComPtr<ICoreWebView2Environment> environment,
+                                              std::weak_ptr<HeldRequests> unanswered,
                                               EventLoop& loop);
   ~ResourceReply();
   ResourceReply(const ResourceReply&) = delete;
@@ -32,13 +34,16 @@ class ResourceReply : public std::enable_shared_from_this<ResourceReply> {
  private:
   ResourceReply(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested,
                 ComPtr<ICoreWebView2Deferral> deferral,
-                ComPtr<ICoreWebView2Environment> environment, EventLoop& loop);
+                ComPtr<ICoreWebView2Environment> environment,
+                std::weak_ptr<HeldRequests> unanswered, EventLoop& loop);
 
+  // A response the engine does not take leaves the request to the destructor, unanswered.
   void finish(const bridge::HttpResponse& response);
 
   ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested_;
   ComPtr<ICoreWebView2Deferral> deferral_;
   ComPtr<ICoreWebView2Environment> environment_;
+  std::weak_ptr<HeldRequests> unanswered_;
   EventLoop& loop_;
 };
 

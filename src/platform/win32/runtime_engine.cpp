@@ -26,8 +26,9 @@ struct Completion {
 template <typename Object>
 util::Result<ComPtr<Object>> await(HRESULT started, const Completion<Object>& completion) {
   if (FAILED(started)) return hresult_error(started);
-  if (!dispatch_until([&] { return completion.result.has_value(); })) {
-    return util::Error{"the program was asked to quit while the web view was being created"};
+  if (util::Status waited = dispatch_until([&] { return completion.result.has_value(); });
+      !waited) {
+    return waited.error();
   }
   if (FAILED(*completion.result)) return hresult_error(*completion.result);
   if (!completion.object) return hresult_error(E_POINTER);
@@ -50,8 +51,7 @@ util::Result<ComPtr<ICoreWebView2Environment>> create_environment(
     const window::EngineEnvironment& environment) {
   const WebView2Loader* loader = webview2_loader();
   if (loader == nullptr) return util::Error{"the web view loader is missing"};
-  ComPtr<ICoreWebView2EnvironmentOptions> options;
-  options.Attach(new EnvironmentOptions(environment));
+  auto options = adopt<ICoreWebView2EnvironmentOptions>(new EnvironmentOptions(environment));
   const std::optional<std::wstring> folder =
       environment.user_data_folder ? std::optional(environment.user_data_folder->wstring())
                                    : std::nullopt;

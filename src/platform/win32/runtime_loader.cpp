@@ -32,9 +32,12 @@ std::optional<WebView2Loader> load() {
   if (module == nullptr) return std::nullopt;
   WebView2Loader loader{
       find<WebView2Loader::CreateEnvironment>(module, "CreateCoreWebView2EnvironmentWithOptions"),
-      find<WebView2Loader::BrowserVersion>(module, "GetAvailableCoreWebView2BrowserVersionString"),
+      find<WebView2Loader::BrowserVersion>(
+          module, "GetAvailableCoreWebView2BrowserVersionStringWithOptions"),
+      find<WebView2Loader::CompareVersions>(module, "CompareBrowserVersions"),
   };
-  if (loader.create_environment == nullptr || loader.browser_version == nullptr) {
+  if (loader.create_environment == nullptr || loader.browser_version == nullptr ||
+      loader.compare_versions == nullptr) {
     return std::nullopt;
   }
   return loader;

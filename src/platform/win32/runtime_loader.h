@@ -13,10 +13,17 @@ struct WebView2Loader {
   using CreateEnvironment = HRESULT STDAPICALLTYPE(
       PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
       ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
-  using BrowserVersion = HRESULT STDAPICALLTYPE(PCWSTR browser_folder, LPWSTR* version);
+  // The runtime the loader would start for environments made with `options`.
+  using BrowserVersion = HRESULT STDAPICALLTYPE(PCWSTR browser_folder,
+                                                ICoreWebView2EnvironmentOptions* options,
+                                                LPWSTR* version);
+
+  // Below zero when `version` is older than `other`.
+  using CompareVersions = HRESULT STDAPICALLTYPE(PCWSTR version, PCWSTR other, int* result);
 
   CreateEnvironment* create_environment;
   BrowserVersion* browser_version;
+  CompareVersions* compare_versions;
 };
 
 // Loaded once, from the executable's own folder only; none when the library or one of its

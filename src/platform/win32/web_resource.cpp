@@ -49,14 +49,19 @@ util::Result<bridge::HeaderMap> read_headers(ICoreWebView2WebResourceRequest* re
   return map;
 }
 
-// A request without content has an empty body.
-util::Result<std::vector<uint8_t>> read_body(ICoreWebView2WebResourceRequest* request) {
+// The reference warns that a request may lack parts the page gave it. A call whose content the
+// engine does not hand over would otherwise run with no arguments at all.
+util::Result<std::vector<uint8_t>> read_body(ICoreWebView2WebResourceRequest* request,
+                                             bool required) {
   ComPtr<IStream> content;
   if (util::Status got = check(request->get_Content(content.GetAddressOf())); !got) {
     return got.error();
   }
   std::vector<uint8_t> body;
-  if (!content) return body;
+  if (!content) {
+    if (required) return util::Error{"the web engine supplied no request body"};
+    return body;
+  }
   uint8_t chunk[64 * 1024];
   ULONG read = 0;
   while (SUCCEEDED(content->Read(chunk, sizeof chunk, &read)) && read > 0) {
@@ -93,7 +98,7 @@ util::Result<bridge::HttpRequest> read_request(ICoreWebView2WebResourceRequest* 
   auto headers = read_headers(request);
   if (!headers) return headers.error();
   http.headers = std::move(headers).value();
-  auto body = read_body(request);
+  auto body = read_body(request, http.method == "POST");
   if (!body) return body.error();
   http.body = std::move(body).value();
   return http;
@@ -101,8 +106,8 @@ util::Result<bridge::HttpRequest> read_request(ICoreWebView2WebResourceRequest* 
 
 util::Result<ComPtr<ICoreWebView2WebResourceResponse>> make_response(
     ICoreWebView2Environment* environment, const bridge::HttpResponse& response) {
-  ComPtr<IStream> content;
-  content.Attach(SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
+  ComPtr<IStream> content =
+      adopt(SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   if (!content) return hresult_error(E_OUTOFMEMORY);
   ComPtr<ICoreWebView2WebResourceResponse> made;
   const HRESULT result = environment->CreateWebResourceResponse(

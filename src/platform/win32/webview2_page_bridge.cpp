@@ -7,6 +7,7 @@
 #include "bridge/ipc_reply.h"
 #include "bridge/origin.h"
 #include "platform/win32/com_text.h"
+#include "platform/win32/engine_wait.h"
 #include "platform/win32/local_content.h"
 #include "platform/win32/resource_reply.h"
 #include "platform/win32/web_resource.h"
@@ -19,33 +20,50 @@ constexpr std::string_view kIpcName = "ipc";
 
 std::string localhost_name(std::string_view name) { return std::string(name) + ".localhost"; }
 
+// Engines that can say so also hand over the requests of service and shared workers, which the
+// old filter misses.
+HRESULT add_filter(ICoreWebView2* webview, const std::wstring& filter) {
+  if (auto webview22 = query<ICoreWebView2_22>(webview, IID_ICoreWebView2_22)) {
+    return webview22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+        filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+        COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL);
+  }
+  return webview->AddWebResourceRequestedFilter(filter.c_str(),
+                                                COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+}
+
 // Both schemes: pages address the protocols with https when the window asks for it.
 util::Status add_filters(ICoreWebView2* webview, std::string_view name) {
   for (const char* scheme : {"http", "https"}) {
     const std::wstring filter = to_wide(std::string(scheme) + "://" + localhost_name(name) + "/*");
-    if (util::Status added = check(webview->AddWebResourceRequestedFilter(
-            filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL));
-        !added) {
-      return added;
-    }
+    if (util::Status added = check(add_filter(webview, filter)); !added) return added;
   }
   return util::success();
 }
 
-bool is_process_gone(ICoreWebView2ProcessFailedEventArgs* failure) {
-  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-  if (FAILED(failure->get_ProcessFailedKind(&kind))) return false;
-  return kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED ||
-         kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
+// The engine runs document-creation scripts in every frame; the bridge belongs to the main
+// frame's document alone, so that no embedded page of another origin gets the invoke key, the
+// globals or the drag-region handler. `window` and `top` cannot be redefined by a page, and these
+// scripts run before any of the page's own.
+std::wstring main_frame_only(const std::string& script) {
+  return to_wide("if (window === window.top) {\n" + script + "\n}\n");
 }
+
+// What the completion handlers of the document-creation scripts report.
+struct ScriptsAdded {
+  size_t pending = 0;
+  HRESULT failure = S_OK;
+};
 
 }  // namespace
 
 util::Result<std::unique_ptr<WebView2PageBridge>> WebView2PageBridge::install(
-    ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment, EventLoop& loop,
-    const WebViewRequest& request, const std::string& window_label) {
-  std::unique_ptr<WebView2PageBridge> page(new WebView2PageBridge(
-      std::move(webview), std::move(environment), loop, request.local_content));
+    ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
+    std::weak_ptr<HeldRequests> unanswered, EventLoop& loop, const WebViewRequest& request,
+    const std::string& window_label) {
+  std::unique_ptr<WebView2PageBridge> page(
+      new WebView2PageBridge(std::move(webview), std::move(environment), std::move(unanswered),
+                             loop, request.local_content));
   if (request.attach_bridge) {
     if (util::Status installed =
             page->install_bridge(request.attach_bridge, request.label, window_label);
@@ -59,9 +77,11 @@ util::Result<std::unique_ptr<WebView2PageBridge>> WebView2PageBridge::install(
 
 WebView2PageBridge::WebView2PageBridge(ComPtr<ICoreWebView2> webview,
                                        ComPtr<ICoreWebView2Environment> environment,
-                                       EventLoop& loop, const app::AssetSet* local_content)
+                                       std::weak_ptr<HeldRequests> unanswered, EventLoop& loop,
+                                       const app::AssetSet* local_content)
     : webview_(std::move(webview)),
       environment_(std::move(environment)),
+      unanswered_(std::move(unanswered)),
       loop_(loop),
       local_content_(local_content) {}
 
@@ -92,7 +112,7 @@ util::Status WebView2PageBridge::install_bridge(const BridgeAttacher& attach,
           webview_.Get(), &ICoreWebView2::add_ProcessFailed, &ICoreWebView2::remove_ProcessFailed,
           IID_ICoreWebView2ProcessFailedEventHandler,
           [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* failure) {
-            if (is_process_gone(failure)) target_->forget_webview();
+            on_process_failed(failure);
             return S_OK;
           });
       !listened) {
@@ -106,19 +126,45 @@ util::Status WebView2PageBridge::install_bridge(const BridgeAttacher& attach,
       });
 }
 
-// The engine runs them in the order they were added.
+// The engine runs them in the order they were added, but puts each in place asynchronously: a
+// document that begins before every completion has run may begin without the bridge, so the
+// first navigation waits for them.
 util::Status WebView2PageBridge::install_scripts() {
   std::vector<const std::string*> scripts;
   for (const std::string& script : bridge_->initialization_scripts) scripts.push_back(&script);
   scripts.push_back(&bridge_->ipc_global_script);
+  // Shared with the handlers, which the engine may still call after a failed wait.
+  auto added = std::make_shared<ScriptsAdded>();
   for (const std::string* script : scripts) {
-    if (util::Status added =
-            check(webview_->AddScriptToExecuteOnDocumentCreated(to_wide(*script).c_str(), nullptr));
-        !added) {
-      return added;
+    auto handler = make_callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+        IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+        [added](HRESULT result, LPCWSTR) {
+          if (FAILED(result) && SUCCEEDED(added->failure)) added->failure = result;
+          --added->pending;
+          return S_OK;
+        });
+    if (util::Status started = check(webview_->AddScriptToExecuteOnDocumentCreated(
+            main_frame_only(*script).c_str(), handler.Get()));
+        !started) {
+      return started;
     }
+    ++added->pending;
   }
-  return util::success();
+  if (util::Status waited = dispatch_until([&] { return added->pending == 0; }); !waited) {
+    return waited;
+  }
+  return check(added->failure);
+}
+
+// A renderer that exits takes its document along; the engine starts another for the next one,
+// which gets the bridge again. Only the browser process's exit ends the web view.
+void WebView2PageBridge::on_process_failed(ICoreWebView2ProcessFailedEventArgs* failure) {
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+  if (FAILED(failure->get_ProcessFailedKind(&kind))) return;
+  const bool browser_gone = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+  if (!browser_gone && kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return;
+  if (browser_gone) target_->forget_webview();
+  if (bridge_->document_gone) loop_.guard(bridge_->document_gone);
 }
 
 util::Status WebView2PageBridge::install_protocols() {
@@ -164,7 +210,7 @@ HRESULT WebView2PageBridge::on_resource_requested(
   const bool ipc = bridge_ && address.host == localhost_name(kIpcName);
   const bool local = local_content_ != nullptr && address.host == bridge::kLocalPseudoHost;
   if (!ipc && !local) return S_OK;
-  auto reply = ResourceReply::defer(requested, environment_, loop_);
+  auto reply = ResourceReply::defer(requested, environment_, unanswered_, loop_);
   if (!reply) return S_OK;
   if (local) {
     reply->answer(local_content_response(*local_content_, address.path));

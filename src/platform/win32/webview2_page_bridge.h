@@ -12,6 +12,7 @@
 #include "platform/win32/com_callback.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/event_registrations.h"
+#include "platform/win32/held_requests.h"
 #include "platform/win32/win32_bridge_target.h"
 
 namespace quarvex::platform::win32 {
@@ -21,26 +22,31 @@ namespace quarvex::platform::win32 {
 // The engine asks for the shell's protocols as web resources of `http(s)://<name>.localhost/`.
 class WebView2PageBridge {
  public:
+  // Requests left unanswered go to `unanswered` while it lives.
   static util::Result<std::unique_ptr<WebView2PageBridge>> install(
-      ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment, EventLoop& loop,
-      const WebViewRequest& request, const std::string& window_label);
+      ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
+      std::weak_ptr<HeldRequests> unanswered, EventLoop& loop, const WebViewRequest& request,
+      const std::string& window_label);
   ~WebView2PageBridge();
   WebView2PageBridge(const WebView2PageBridge&) = delete;
   WebView2PageBridge& operator=(const WebView2PageBridge&) = delete;
 
  private:
   WebView2PageBridge(ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
-                     EventLoop& loop, const app::AssetSet* local_content);
+                     std::weak_ptr<HeldRequests> unanswered, EventLoop& loop,
+                     const app::AssetSet* local_content);
 
   util::Status install_bridge(const BridgeAttacher& attach, const std::string& label,
                               const std::string& window_label);
   util::Status install_scripts();
   util::Status install_protocols();
+  void on_process_failed(ICoreWebView2ProcessFailedEventArgs* failure);
   HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* message);
   HRESULT on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* requested);
 
   ComPtr<ICoreWebView2> webview_;
   ComPtr<ICoreWebView2Environment> environment_;
+  std::weak_ptr<HeldRequests> unanswered_;
   EventLoop& loop_;
   const app::AssetSet* local_content_;
   std::shared_ptr<WebView2BridgeTarget> target_;

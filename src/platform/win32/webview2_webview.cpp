@@ -34,7 +34,8 @@ util::Result<std::unique_ptr<NativeWebView>> WebView2WebView::create(
   std::unique_ptr<WebView2WebView> created(
       new WebView2WebView(window, std::move(host), std::move(controller), webview, observer));
   auto page_bridge = WebView2PageBridge::install(std::move(webview), std::move(environment),
-                                                 window.loop(), request, window.label());
+                                                 created->unanswered_requests_, window.loop(),
+                                                 request, window.label());
   if (!page_bridge) return page_bridge.error();
   created->page_bridge_ = std::move(page_bridge).value();
   window.follow_moves_with(created.get());
@@ -57,6 +58,7 @@ WebView2WebView::~WebView2WebView() {
   registrations_.clear();
   page_bridge_.reset();
   controller_->Close();
+  unanswered_requests_.reset();
   host_.reset();
 }
 
@@ -68,14 +70,15 @@ util::Status WebView2WebView::install_handlers(HandlerGroup group) {
   return group == HandlerGroup::kPageActions ? install_page_actions() : install_window_followers();
 }
 
-// A page that closes its window takes only its host window with it: the window stays, empty.
+// A page that closes its window takes only the web view with it: the window stays, empty. The
+// core deletes the web view later, outside the engine's callback, and the deletion closes the
+// controller before the host window and the engine's windows in it go.
 util::Status WebView2WebView::install_page_actions() {
   if (util::Status listened = registrations_.listen(
           webview_.Get(), &ICoreWebView2::add_WindowCloseRequested,
           &ICoreWebView2::remove_WindowCloseRequested,
           IID_ICoreWebView2WindowCloseRequestedEventHandler,
           [this](ICoreWebView2*, IUnknown*) {
-            host_.reset();
             report([](WebViewObserver& observer) { observer.on_page_close_requested(); });
             return S_OK;
           });
@@ -134,13 +137,14 @@ util::Status WebView2WebView::install_navigation_handlers() {
       webview_.Get(), &ICoreWebView2::add_NewWindowRequested,
       &ICoreWebView2::remove_NewWindowRequested, IID_ICoreWebView2NewWindowRequestedEventHandler,
       [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* request) {
+        // Unhandled, the engine would open a window of its own: handled before anything can fail.
+        if (FAILED(request->put_Handled(TRUE))) return S_OK;
         LPWSTR uri = nullptr;
         if (FAILED(request->get_Uri(&uri))) return S_OK;
         const std::string url = take_com_string(uri);
-        // Unhandled, the engine would open a window of its own.
         bool handled = true;
         report([&](WebViewObserver& observer) { handled = observer.on_new_window_requested(url); });
-        request->put_Handled(handled ? TRUE : FALSE);
+        if (!handled) request->put_Handled(FALSE);
         return S_OK;
       });
 }
@@ -180,13 +184,14 @@ util::Status WebView2WebView::install_window_followers() {
                                });
 }
 
-void WebView2WebView::navigate(const std::string& address) {
-  webview_->Navigate(to_wide(address).c_str());
+util::Status WebView2WebView::navigate(const std::string& address) {
+  return check(webview_->Navigate(to_wide(address).c_str()));
 }
 
-void WebView2WebView::show() {
-  controller_->put_IsVisible(TRUE);
+util::Status WebView2WebView::show() {
+  if (util::Status shown = check(controller_->put_IsVisible(TRUE)); !shown) return shown;
   if (host_) ShowWindow(host_->handle(), SW_SHOW);
+  return util::success();
 }
 
 void WebView2WebView::focus() {

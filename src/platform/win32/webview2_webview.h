@@ -29,8 +29,8 @@ class WebView2WebView final : public NativeWebView {
 
   util::Status apply(const window::WebViewSetting& setting) override;
   util::Status install_handlers(HandlerGroup group) override;
-  void navigate(const std::string& address) override;
-  void show() override;
+  util::Status navigate(const std::string& address) override;
+  util::Status show() override;
   void focus() override;
   util::Status take_over_file_drops() override;
   void set_bounds(window::PhysicalSize size) override;
@@ -54,6 +54,8 @@ class WebView2WebView final : public NativeWebView {
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
   WebViewObserver& observer_;
+  // Released only once the controller has closed: see HeldRequests.
+  std::shared_ptr<HeldRequests> unanswered_requests_ = std::make_shared<HeldRequests>();
   std::unique_ptr<WebView2PageBridge> page_bridge_;
   EventRegistrations registrations_;
   // The engine windows that got the shell's drop target.

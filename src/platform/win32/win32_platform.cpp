@@ -21,14 +21,18 @@ Win32Platform::Win32Platform(std::unique_ptr<WebViewEngine> engine) : engine_(st
 
 Win32Platform::~Win32Platform() {
   if (ole_initialized_) OleUninitialize();
+  if (com_initialized_) CoUninitialize();
 }
 
 // DPI awareness is declared before the first window of the process, the loop's own included.
-// OLE serves only file drops: without it the windows take none, and nothing else is lost.
+// The engine's objects live in this thread's single-threaded apartment, initialised once and
+// uninitialised with the platform. OLE serves only file drops: without it the windows take none,
+// and nothing else is lost.
 util::Status Win32Platform::start() {
   declare_dpi_awareness();
   loop_.emplace();
   if (!loop_->ready()) return util::Error{"failed to create the event loop's message window"};
+  com_initialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   ole_initialized_ = SUCCEEDED(OleInitialize(nullptr));
   return util::success();
 }
@@ -83,9 +87,7 @@ bool Win32Platform::supports_transparent_web_views() { return windows_build() >=
 
 util::Result<std::unique_ptr<NativeWebView>> Win32Platform::create_webview(
     NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {
-  // The engine's objects live in this thread's single-threaded apartment; OLE has usually made
-  // it already, and a second initialisation only counts.
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (!com_initialized_) return util::Error{"COM could not be initialised on the main thread"};
   // Every window of this desktop is one of its own.
   auto& parent = static_cast<Win32NativeWindow&>(window);
   auto host = std::make_unique<WebViewHost>(parent.handle());

@@ -41,6 +41,7 @@ class Win32Platform : public Platform {
  private:
   std::unique_ptr<WebViewEngine> engine_;
   std::optional<EventLoop> loop_;
+  bool com_initialized_ = false;
   bool ole_initialized_ = false;
 };
 

@@ -11,23 +11,38 @@
 #include <WebView2.h>
 
 /* Every object of the stand-in: its interface table first, then the interfaces it answers for,
- * each a prefix of that table. Objects live as long as the process. */
+ * each a prefix of that table. Objects live as long as the process, but count their references
+ * as COM's rules have them: one the stand-in holds itself, one more for each AddRef, each
+ * QueryInterface and each object handed out. A Release beyond those is a fault at once; a
+ * reference still held once the web view has gone is one at objects_check_released. */
 typedef struct Object {
   const void* table;
   const IID* const* interfaces;
+  const char* name;
+  LONG references;
+  struct Object* next;
 } Object;
 
-void object_init(Object* object, const void* table, const IID* const* interfaces);
+void object_register(Object* object, const void* table, const IID* const* interfaces,
+                     const char* name);
+#define object_init(object, table, interfaces) object_register(object, table, interfaces, #object)
+/* AddRefs `object` for a caller that receives it through an out parameter. */
+void* hand_out(void* object);
+void objects_check_released(void);
 /* Sets every entry of an interface table to a function that answers E_NOTIMPL, and the three
  * IUnknown entries to the shared ones. */
 void table_init(void* table, size_t size);
 
 void say(const char* format, ...);
+/* Something the real engine would refuse or do otherwise; the checks fail on any such line. */
+#define fault(...) say("fault: " __VA_ARGS__)
 char* narrow(const wchar_t* text);
 wchar_t* com_copy(const wchar_t* text);
 wchar_t* wide(const char* text);
-/* Runs `step` on the program's own message loop after `milliseconds`. */
+/* Runs `step` on the program's own message loop after `milliseconds`, as the engine raises its
+ * events and completions: never inside the call that caused them. */
 void later(UINT milliseconds, void (*step)(void));
+void later_with(UINT milliseconds, void (*step)(void*), void* context);
 
 /* The handlers added for one event; tokens are their places plus one. */
 #define MAX_HANDLERS 4
@@ -54,6 +69,7 @@ typedef struct Handlers {
   HandlerList fullscreen;
   HandlerList got_focus;
   HandlerList lost_focus;
+  HandlerList process_failed;
 } Handlers;
 
 extern Handlers handlers;
@@ -68,6 +84,8 @@ BOOL webview_contains_fullscreen_element(void);
 void webview_set_fullscreen_element(BOOL contains);
 /* The invoke key the bridge scripts carry; empty before they were added. */
 const char* webview_invoke_key(void);
+/* Document-creation scripts added whose completion has not run yet. */
+int webview_scripts_pending(void);
 
 /* The page: starts once the program navigates. */
 void page_play(const wchar_t* address);

@@ -5,26 +5,35 @@
 
 static HRESULT STDMETHODCALLTYPE not_implemented(void) { return E_NOTIMPL; }
 
+static Object* objects;
+
+static ULONG STDMETHODCALLTYPE add_reference(IUnknown* self) {
+  return (ULONG)InterlockedIncrement(&((Object*)self)->references);
+}
+
+static ULONG STDMETHODCALLTYPE release(IUnknown* self) {
+  Object* object = (Object*)self;
+  if (object->references <= 1) {
+    fault("%s released once too often", object->name);
+    return 1;
+  }
+  return (ULONG)InterlockedDecrement(&object->references);
+}
+
 static HRESULT STDMETHODCALLTYPE query_interface(IUnknown* self, REFIID id, void** out) {
   Object* object = (Object*)self;
   if (out == NULL) return E_POINTER;
-  if (IsEqualIID(id, &IID_IUnknown)) {
-    *out = self;
-    return S_OK;
+  BOOL known = IsEqualIID(id, &IID_IUnknown);
+  for (const IID* const* next = object->interfaces; !known && *next != NULL; ++next) {
+    known = IsEqualIID(id, *next);
   }
-  for (const IID* const* known = object->interfaces; *known != NULL; ++known) {
-    if (IsEqualIID(id, *known)) {
-      *out = self;
-      return S_OK;
-    }
+  if (!known) {
+    *out = NULL;
+    return E_NOINTERFACE;
   }
-  *out = NULL;
-  return E_NOINTERFACE;
-}
-
-static ULONG STDMETHODCALLTYPE reference(IUnknown* self) {
-  (void)self;
-  return 1;
+  *out = self;
+  add_reference(self);
+  return S_OK;
 }
 
 void table_init(void* table, size_t size) {
@@ -32,13 +41,31 @@ void table_init(void* table, size_t size) {
   for (size_t i = 0; i < size / sizeof *entries; ++i) entries[i] = (void (*)(void))not_implemented;
   IUnknownVtbl* unknown = table;
   unknown->QueryInterface = query_interface;
-  unknown->AddRef = reference;
-  unknown->Release = reference;
+  unknown->AddRef = add_reference;
+  unknown->Release = release;
 }
 
-void object_init(Object* object, const void* table, const IID* const* interfaces) {
+void object_register(Object* object, const void* table, const IID* const* interfaces,
+                     const char* name) {
   object->table = table;
   object->interfaces = interfaces;
+  object->name = name;
+  object->references = 1;
+  object->next = objects;
+  objects = object;
+}
+
+void* hand_out(void* object) {
+  add_reference(object);
+  return object;
+}
+
+void objects_check_released(void) {
+  for (Object* object = objects; object != NULL; object = object->next) {
+    if (object->references != 1) {
+      fault("%s still has %ld references", object->name, object->references - 1);
+    }
+  }
 }
 
 void say(const char* format, ...) {
@@ -77,6 +104,8 @@ wchar_t* com_copy(const wchar_t* text) {
 static struct {
   UINT_PTR timer;
   void (*step)(void);
+  void (*step_with)(void*);
+  void* context;
 } steps[MAX_STEPS];
 
 static void CALLBACK run_step(HWND window, UINT message, UINT_PTR timer, DWORD time) {
@@ -85,26 +114,41 @@ static void CALLBACK run_step(HWND window, UINT message, UINT_PTR timer, DWORD t
   for (int i = 0; i < MAX_STEPS; ++i) {
     if (steps[i].timer == timer) {
       steps[i].timer = 0;
-      steps[i].step();
+      if (steps[i].step != NULL) {
+        steps[i].step();
+      } else {
+        steps[i].step_with(steps[i].context);
+      }
       return;
     }
   }
 }
 
-void later(UINT milliseconds, void (*step)(void)) {
+static void schedule(UINT milliseconds, void (*step)(void), void (*step_with)(void*),
+                     void* context) {
   for (int i = 0; i < MAX_STEPS; ++i) {
     if (steps[i].timer == 0) {
       steps[i].step = step;
+      steps[i].step_with = step_with;
+      steps[i].context = context;
       steps[i].timer = SetTimer(NULL, 0, milliseconds, run_step);
       return;
     }
   }
-  say("too many steps waiting");
+  fault("too many steps waiting");
+}
+
+void later(UINT milliseconds, void (*step)(void)) { schedule(milliseconds, step, NULL, NULL); }
+
+void later_with(UINT milliseconds, void (*step)(void*), void* context) {
+  schedule(milliseconds, NULL, step, context);
 }
 
 HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* token) {
   for (int i = 0; i < MAX_HANDLERS; ++i) {
     if (list->items[i] == NULL) {
+      /* Kept, so held: the program may let go of its own reference at once. */
+      IUnknown_AddRef((IUnknown*)handler);
       list->items[i] = handler;
       token->value = i + 1;
       return S_OK;
@@ -114,5 +158,10 @@ HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* to
 }
 
 void handler_remove(HandlerList* list, EventRegistrationToken token) {
-  if (token.value >= 1 && token.value <= MAX_HANDLERS) list->items[token.value - 1] = NULL;
+  if (token.value < 1 || token.value > MAX_HANDLERS || list->items[token.value - 1] == NULL) {
+    fault("removal of a handler that is not registered");
+    return;
+  }
+  IUnknown_Release((IUnknown*)list->items[token.value - 1]);
+  list->items[token.value - 1] = NULL;
 }

@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include "standin.h"
+#include "standin_resource.h"
 
 ICoreWebView2Environment* the_environment;
 ICoreWebView2Controller* the_controller;
@@ -41,18 +42,28 @@ static const IID* const controller_interfaces[] = {
 static HRESULT STDMETHODCALLTYPE get_webview(ICoreWebView2Controller4* self,
                                              ICoreWebView2** webview) {
   (void)self;
-  *webview = the_webview;
+  *webview = hand_out(the_webview);
   return S_OK;
+}
+
+/* The reference: after Close every method fails. */
+static BOOL closed;
+static HRESULT refuse_when_closed(const char* call) {
+  if (!closed) return S_OK;
+  fault("%s on a closed controller", call);
+  return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 }
 
 static HRESULT STDMETHODCALLTYPE put_visible(ICoreWebView2Controller4* self, BOOL visible) {
   (void)self;
+  if (FAILED(refuse_when_closed("put_IsVisible"))) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   say("controller visible %d", visible);
   return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE put_bounds(ICoreWebView2Controller4* self, RECT bounds) {
   (void)self;
+  if (FAILED(refuse_when_closed("put_Bounds"))) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   say("controller bounds %ld,%ld,%ld,%ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
   return S_OK;
 }
@@ -70,9 +81,14 @@ static HRESULT STDMETHODCALLTYPE parent_moved(ICoreWebView2Controller4* self) {
   return S_OK;
 }
 
+/* The engine's windows live in the host: destroying it first pulls them from under the engine. */
 static HRESULT STDMETHODCALLTYPE close_controller(ICoreWebView2Controller4* self) {
   (void)self;
+  if (!IsWindow(the_host)) fault("controller closed after its host window was destroyed");
+  if (closed) return S_OK;
+  closed = TRUE;
   say("controller close");
+  resource_requests_close();
   return S_OK;
 }
 
@@ -90,9 +106,17 @@ static HRESULT STDMETHODCALLTYPE add_lost_focus(ICoreWebView2Controller4* self,
   return handler_add(&handlers.lost_focus, handler, token);
 }
 
-static HRESULT STDMETHODCALLTYPE removed(ICoreWebView2Controller4* self,
-                                         EventRegistrationToken token) {
-  (void)self, (void)token;
+static HRESULT STDMETHODCALLTYPE remove_got_focus(ICoreWebView2Controller4* self,
+                                                  EventRegistrationToken token) {
+  (void)self;
+  handler_remove(&handlers.got_focus, token);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE remove_lost_focus(ICoreWebView2Controller4* self,
+                                                   EventRegistrationToken token) {
+  (void)self;
+  handler_remove(&handlers.lost_focus, token);
   return S_OK;
 }
 
@@ -119,8 +143,8 @@ static void controller_init(void) {
   controller_table.Close = close_controller;
   controller_table.add_GotFocus = add_got_focus;
   controller_table.add_LostFocus = add_lost_focus;
-  controller_table.remove_GotFocus = removed;
-  controller_table.remove_LostFocus = removed;
+  controller_table.remove_GotFocus = remove_got_focus;
+  controller_table.remove_LostFocus = remove_lost_focus;
   controller_table.put_DefaultBackgroundColor = put_background;
   controller_table.put_AllowExternalDrop = put_external_drop;
   object_init(&controller, &controller_table, controller_interfaces);
@@ -146,7 +170,7 @@ static const IID* const environment_interfaces[] = {&IID_ICoreWebView2Environmen
 static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environment10* self,
                                                            ICoreWebView2ControllerOptions** out) {
   (void)self;
-  *out = (ICoreWebView2ControllerOptions*)&controller_options;
+  *out = hand_out(&controller_options);
   return S_OK;
 }
 
@@ -154,6 +178,7 @@ static void complete_controller(void) {
   say("controller created");
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(controller_done, S_OK,
                                                                    the_controller);
+  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Release(controller_done);
 }
 
 static HRESULT STDMETHODCALLTYPE create_controller(
@@ -223,6 +248,7 @@ static void complete_environment(void) {
   say("environment created");
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(environment_done, S_OK,
                                                                     the_environment);
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(environment_done);
 }
 
 /* What the loader calls once it has found this library in the runtime folder. */

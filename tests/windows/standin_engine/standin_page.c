@@ -40,10 +40,15 @@ static ICoreWebView2NewWindowRequestedEventArgsVtbl new_window_table;
 static const IID* const new_window_interfaces[] = {&IID_ICoreWebView2NewWindowRequestedEventArgs,
                                                    NULL};
 static BOOL new_window_handled;
+static BOOL new_window_address_fails;
 
 static HRESULT STDMETHODCALLTYPE new_window_get_uri(ICoreWebView2NewWindowRequestedEventArgs* self,
                                                     LPWSTR* uri) {
   (void)self;
+  if (new_window_address_fails) {
+    *uri = NULL;
+    return E_OUTOFMEMORY;
+  }
   *uri = com_copy(L"https://elsewhere.example/");
   return S_OK;
 }
@@ -76,6 +81,18 @@ static HRESULT STDMETHODCALLTYPE message_as_string(ICoreWebView2WebMessageReceiv
   return S_OK;
 }
 
+static Object failure_args;
+static ICoreWebView2ProcessFailedEventArgsVtbl failure_table;
+static const IID* const failure_interfaces[] = {&IID_ICoreWebView2ProcessFailedEventArgs, NULL};
+static COREWEBVIEW2_PROCESS_FAILED_KIND failure_kind;
+
+static HRESULT STDMETHODCALLTYPE failure_get_kind(ICoreWebView2ProcessFailedEventArgs* self,
+                                                  COREWEBVIEW2_PROCESS_FAILED_KIND* kind) {
+  (void)self;
+  *kind = failure_kind;
+  return S_OK;
+}
+
 /* Content loading and navigation completed: the program asks nothing of their arguments. */
 static Object plain_args;
 static ICoreWebView2NavigationCompletedEventArgsVtbl plain_table;
@@ -94,6 +111,9 @@ static void arguments_init(void) {
   message_table.get_Source = message_get_source;
   message_table.TryGetWebMessageAsString = message_as_string;
   object_init(&message_args, &message_table, message_interfaces);
+  table_init(&failure_table, sizeof failure_table);
+  failure_table.get_ProcessFailedKind = failure_get_kind;
+  object_init(&failure_args, &failure_table, failure_interfaces);
   table_init(&plain_table, sizeof plain_table);
   object_init(&plain_args, &plain_table, plain_interfaces);
 }
@@ -107,28 +127,32 @@ static void load(const wchar_t* uri) {
         (ICoreWebView2NavigationStartingEventArgs*)&navigation_args);
   char* address = narrow(uri);
   say("navigation to %s cancelled %d", address, navigation_cancelled);
-  free(address);
-  if (navigation_cancelled) return;
+  if (navigation_cancelled) {
+    free(address);
+    return;
+  }
   webview_set_source(uri);
+  if (webview_scripts_pending() > 0) fault("document %s began without the bridge", address);
   RAISE(handlers.content_loading, ICoreWebView2ContentLoadingEventHandler, the_webview,
         (ICoreWebView2ContentLoadingEventArgs*)&plain_args);
   RAISE(handlers.navigation_completed, ICoreWebView2NavigationCompletedEventHandler, the_webview,
         (ICoreWebView2NavigationCompletedEventArgs*)&plain_args);
+  free(address);
 }
 
-static void call_app(const char* label, const char* uri, const char* origin) {
+static void call_app(const char* label, const char* uri, const char* origin, const char* key) {
   raise_resource_request(&(ResourceRequest){
       .label = label,
       .method = "POST",
       .uri = uri,
       .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
-      .values = {origin, "application/json", "11", "12", webview_invoke_key()},
+      .values = {origin, "application/json", "11", "12", key},
       .body = "{}",
   });
 }
 
 static void call_version(const char* label, const char* origin) {
-  call_app(label, IPC_VERSION, origin);
+  call_app(label, IPC_VERSION, origin, webview_invoke_key());
 }
 
 static void post_message(const char* source, const char* record) {
@@ -144,10 +168,12 @@ static void step_remote_calls(void);
 static void step_crafted_requests(void);
 static void step_messages(void);
 static void step_local_page(void);
+static void step_renderer_crash(void);
 static void step_window_actions(void);
 static void step_dpi_change(void);
 static void step_await_resize(void);
 static void step_page_closes(void);
+static void step_page_closed(void);
 
 static void step_remote_calls(void) {
   call_version("remote-ipc", REMOTE_ORIGIN);
@@ -177,6 +203,24 @@ static void step_crafted_requests(void) {
       .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
       .values = {REMOTE_ORIGIN, "application/json", "eleven", "12", webview_invoke_key()},
       .body = "{}"});
+  /* Never answered: the call never settles, and the request never reaches the network. */
+  call_app("wrong-key", IPC_VERSION, REMOTE_ORIGIN, "not-the-key");
+  /* The preflight a page of another origin sends before each call it has not cached. */
+  raise_resource_request(&(ResourceRequest){
+      .label = "preflight",
+      .method = "OPTIONS",
+      .uri = IPC_VERSION,
+      .names = {"Origin", "Access-Control-Request-Method", "Access-Control-Request-Headers"},
+      .values = {REMOTE_ORIGIN, "POST",
+                 "content-type,shell-callback,shell-error,shell-invoke-key"}});
+  /* The reference: headers the network stack adds, Origin among them, may be missing. */
+  raise_resource_request(&(ResourceRequest){
+      .label = "no-origin",
+      .method = "POST",
+      .uri = IPC_VERSION,
+      .names = {"Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
+      .values = {"application/json", "11", "12", webview_invoke_key()},
+      .body = "{}"});
   later(STEP_MILLISECONDS, step_messages);
 }
 
@@ -196,11 +240,37 @@ static void step_local_page(void) {
   raise_resource_request(
       &(ResourceRequest){.label = "local-document", .method = "GET", .uri = LOCAL_PAGE});
   call_version("local-ipc", "http://quarvex.localhost");
-  call_app("local-bundle-type", IPC_BUNDLE_TYPE, "http://quarvex.localhost");
+  call_app("local-bundle-type", IPC_BUNDLE_TYPE, "http://quarvex.localhost", webview_invoke_key());
+  /* A POST whose content the engine does not supply. */
+  raise_resource_request(&(ResourceRequest){
+      .label = "no-content",
+      .method = "POST",
+      .uri = IPC_VERSION,
+      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
+      .values = {"http://quarvex.localhost", "application/json", "11", "12",
+                 webview_invoke_key()}});
+  later(STEP_MILLISECONDS, step_renderer_crash);
+}
+
+/* The renderer exits; the engine starts a new one, and the next document has the bridge again. */
+static void step_renderer_crash(void) {
+  failure_kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
+  RAISE(handlers.process_failed, ICoreWebView2ProcessFailedEventHandler, the_webview,
+        (ICoreWebView2ProcessFailedEventArgs*)&failure_args);
+  say("render process exited");
+  load(L"" LOCAL_PAGE);
+  call_version("after-crash-ipc", "http://quarvex.localhost");
   later(STEP_MILLISECONDS, step_window_actions);
 }
 
 static void step_window_actions(void) {
+  new_window_address_fails = TRUE;
+  new_window_handled = FALSE;
+  RAISE(handlers.new_window, ICoreWebView2NewWindowRequestedEventHandler, the_webview,
+        (ICoreWebView2NewWindowRequestedEventArgs*)&new_window_args);
+  say("new window without an address handled %d", new_window_handled);
+  new_window_address_fails = FALSE;
+  new_window_handled = FALSE;
   RAISE(handlers.new_window, ICoreWebView2NewWindowRequestedEventHandler, the_webview,
         (ICoreWebView2NewWindowRequestedEventArgs*)&new_window_args);
   say("new window handled %d", new_window_handled);
@@ -238,12 +308,21 @@ static void step_await_resize(void) {
   later(STEP_MILLISECONDS, client.right == 1200 ? step_await_resize : step_page_closes);
 }
 
+/* `window.close()`: the engine is inside its own callback, its windows still in the host. */
 static void step_page_closes(void) {
   RAISE(handlers.close, ICoreWebView2WindowCloseRequestedEventHandler, the_webview, NULL);
+  if (!IsWindow(the_host)) fault("host window destroyed inside WindowCloseRequested");
+  later(STEP_MILLISECONDS, step_page_closed);
+}
+
+/* By now the program has let go of the web view and everything of it. */
+static void step_page_closed(void) {
   say("host window %s", IsWindow(the_host) ? "open" : "destroyed");
+  objects_check_released();
   say("page played");
 }
 
+/* Runs on the program's message loop, after the Navigate call that started it. */
 void page_play(const wchar_t* address) {
   static BOOL played;
   if (played) return;

@@ -34,7 +34,12 @@ typedef struct Pending {
   const char* body;
   Response* response;
   BOOL deferred;
+  BOOL completed;
+  struct Pending* next;
 } Pending;
+
+/* Every request raised, for the check at close. */
+static Pending* raised;
 
 #define PENDING_OF(self, member) ((Pending*)((char*)(self)-offsetof(Pending, member)))
 
@@ -95,13 +100,13 @@ HRESULT STDMETHODCALLTYPE create_response(ICoreWebView2Environment10* self, IStr
   response->headers = one_line(lines);
   free(lines);
   response->body = read_stream(content);
-  *out = (ICoreWebView2WebResourceResponse*)response;
+  *out = hand_out(response);
   return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE get_request(ICoreWebView2WebResourceRequestedEventArgs* self,
                                              ICoreWebView2WebResourceRequest** request) {
-  *request = (ICoreWebView2WebResourceRequest*)&PENDING_OF(self, args)->request;
+  *request = hand_out(&PENDING_OF(self, args)->request);
   return S_OK;
 }
 
@@ -115,15 +120,20 @@ static HRESULT STDMETHODCALLTYPE get_deferral(ICoreWebView2WebResourceRequestedE
                                               ICoreWebView2Deferral** deferral) {
   Pending* pending = PENDING_OF(self, args);
   pending->deferred = TRUE;
-  *deferral = (ICoreWebView2Deferral*)&pending->deferral;
+  *deferral = hand_out(&pending->deferral);
   return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE complete(ICoreWebView2Deferral* self) {
   Pending* pending = PENDING_OF(self, deferral);
   Response* response = pending->response;
+  if (pending->completed) {
+    fault("request %s completed twice", pending->label);
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  }
+  pending->completed = TRUE;
   if (response == NULL) {
-    say("response %s none", pending->label);
+    fault("request %s completed without a response: it goes on to the network", pending->label);
   } else {
     say("response %s %d [%s] %s", pending->label, response->status, response->headers,
         response->body);
@@ -150,7 +160,7 @@ static HRESULT STDMETHODCALLTYPE get_content(ICoreWebView2WebResourceRequest* se
 
 static HRESULT STDMETHODCALLTYPE get_headers(ICoreWebView2WebResourceRequest* self,
                                              ICoreWebView2HttpRequestHeaders** headers) {
-  *headers = (ICoreWebView2HttpRequestHeaders*)&PENDING_OF(self, request)->headers;
+  *headers = hand_out(&PENDING_OF(self, request)->headers);
   return S_OK;
 }
 
@@ -158,7 +168,7 @@ static HRESULT STDMETHODCALLTYPE get_iterator(ICoreWebView2HttpRequestHeaders* s
                                               ICoreWebView2HttpHeadersCollectionIterator** out) {
   Pending* pending = PENDING_OF(self, headers);
   pending->current_header = 0;
-  *out = (ICoreWebView2HttpHeadersCollectionIterator*)&pending->iterator;
+  *out = hand_out(&pending->iterator);
   return S_OK;
 }
 
@@ -231,7 +241,16 @@ void raise_resource_request(const ResourceRequest* request) {
     pending->values[pending->header_count] = request->values[pending->header_count];
   }
   pending->body = request->body;
+  pending->next = raised;
+  raised = pending;
   RAISE(handlers.resource, ICoreWebView2WebResourceRequestedEventHandler, the_webview,
         (ICoreWebView2WebResourceRequestedEventArgs*)&pending->args);
   if (!pending->deferred) say("request %s passed on", request->label);
+}
+
+void resource_requests_close(void) {
+  for (Pending* pending = raised; pending != NULL; pending = pending->next) {
+    if (pending->deferred && !pending->completed)
+      say("request %s held until close", pending->label);
+  }
 }

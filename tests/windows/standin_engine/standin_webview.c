@@ -8,14 +8,30 @@ Handlers handlers;
 ICoreWebView2* the_webview;
 
 static Object webview;
-static ICoreWebView2_13Vtbl webview_table;
-static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,    &IID_ICoreWebView2_2,
-                                                &IID_ICoreWebView2_3,  &IID_ICoreWebView2_4,
-                                                &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,
-                                                &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,
-                                                &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10,
-                                                &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
-                                                &IID_ICoreWebView2_13, NULL};
+static ICoreWebView2_22Vtbl webview_table;
+static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,
+                                                &IID_ICoreWebView2_2,
+                                                &IID_ICoreWebView2_3,
+                                                &IID_ICoreWebView2_4,
+                                                &IID_ICoreWebView2_5,
+                                                &IID_ICoreWebView2_6,
+                                                &IID_ICoreWebView2_7,
+                                                &IID_ICoreWebView2_8,
+                                                &IID_ICoreWebView2_9,
+                                                &IID_ICoreWebView2_10,
+                                                &IID_ICoreWebView2_11,
+                                                &IID_ICoreWebView2_12,
+                                                &IID_ICoreWebView2_13,
+                                                &IID_ICoreWebView2_14,
+                                                &IID_ICoreWebView2_15,
+                                                &IID_ICoreWebView2_16,
+                                                &IID_ICoreWebView2_17,
+                                                &IID_ICoreWebView2_18,
+                                                &IID_ICoreWebView2_19,
+                                                &IID_ICoreWebView2_20,
+                                                &IID_ICoreWebView2_21,
+                                                &IID_ICoreWebView2_22,
+                                                NULL};
 
 static wchar_t* source;
 static BOOL fullscreen_element;
@@ -79,30 +95,35 @@ static HRESULT STDMETHODCALLTYPE put_color_scheme(ICoreWebView2Profile* self,
 
 /* ---- web view ---- */
 
-static HRESULT STDMETHODCALLTYPE get_settings(ICoreWebView2_13* self, ICoreWebView2Settings** out) {
+static HRESULT STDMETHODCALLTYPE get_settings(ICoreWebView2_22* self, ICoreWebView2Settings** out) {
   (void)self;
-  *out = (ICoreWebView2Settings*)&settings;
+  *out = hand_out(&settings);
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE get_profile(ICoreWebView2_13* self, ICoreWebView2Profile** out) {
+static HRESULT STDMETHODCALLTYPE get_profile(ICoreWebView2_22* self, ICoreWebView2Profile** out) {
   (void)self;
-  *out = (ICoreWebView2Profile*)&profile;
+  *out = hand_out(&profile);
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE get_source(ICoreWebView2_13* self, LPWSTR* uri) {
+static HRESULT STDMETHODCALLTYPE get_source(ICoreWebView2_22* self, LPWSTR* uri) {
   (void)self;
   *uri = com_copy(source != NULL ? source : L"about:blank");
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE navigate(ICoreWebView2_13* self, LPCWSTR uri) {
+static void play(void* uri) { page_play(uri); }
+
+/* With STANDIN_REFUSE_NAVIGATION set, Navigate fails as the engine's does for an address it
+ * cannot take. */
+static HRESULT STDMETHODCALLTYPE navigate(ICoreWebView2_22* self, LPCWSTR uri) {
   (void)self;
   char* address = narrow(uri);
   say("navigate %s", address);
   free(address);
-  page_play(uri);
+  if (GetEnvironmentVariableA("STANDIN_REFUSE_NAVIGATION", NULL, 0) > 0) return E_INVALIDARG;
+  later_with(0, play, _wcsdup(uri));
   return S_OK;
 }
 
@@ -118,28 +139,112 @@ static void remember_invoke_key(const char* script) {
   invoke_key[end - found] = '\0';
 }
 
+/* The reference: a document-creation script is in place once its completion has run, which
+ * is later; a document that begins before then begins without it. */
+#define SCRIPT_MILLISECONDS 40
+static int scripts_added;
+static int scripts_live;
+
+int webview_scripts_pending(void) { return scripts_added - scripts_live; }
+
+static void script_added(void* handler) {
+  ++scripts_live;
+  if (handler == NULL) return;
+  wchar_t id[16];
+  swprintf(id, 16, L"script-%d", scripts_live);
+  ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done = handler;
+  ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_Invoke(done, S_OK, id);
+  ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_Release(done);
+}
+
+/* The engine runs document-creation scripts in every frame, which the stand-in cannot: it keeps
+ * each in the folder named by STANDIN_SCRIPT_FOLDER, for the checks to run as a child frame would.
+ */
+static void keep_script(const char* text) {
+  char folder[MAX_PATH];
+  if (GetEnvironmentVariableA("STANDIN_SCRIPT_FOLDER", folder, MAX_PATH) == 0) return;
+  char path[MAX_PATH + 32];
+  snprintf(path, sizeof path, "%s\\%03d.js", folder, scripts_added);
+  FILE* file = fopen(path, "wb");
+  if (file == NULL) {
+    fault("document script not kept in %s", path);
+    return;
+  }
+  fputs(text, file);
+  fclose(file);
+}
+
 static HRESULT STDMETHODCALLTYPE
-add_script(ICoreWebView2_13* self, LPCWSTR script,
+add_script(ICoreWebView2_22* self, LPCWSTR script,
            ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) {
-  (void)self, (void)handler;
+  (void)self;
   char* text = narrow(script);
   remember_invoke_key(text);
   say("document script of %zu bytes", strlen(text));
+  keep_script(text);
   free(text);
+  ++scripts_added;
+  if (handler != NULL)
+    ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_AddRef(handler);
+  later_with(SCRIPT_MILLISECONDS, script_added, handler);
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE execute_script(ICoreWebView2_13* self, LPCWSTR script,
-                                                ICoreWebView2ExecuteScriptCompletedHandler* done) {
-  (void)self;
+static void say_script(LPCWSTR script) {
   char* text = narrow(script);
   say("execute script %s", text);
   free(text);
-  if (done != NULL) ICoreWebView2ExecuteScriptCompletedHandler_Invoke(done, S_OK, L"null");
+}
+
+static void script_done(void* handler) {
+  ICoreWebView2ExecuteScriptCompletedHandler* done = handler;
+  ICoreWebView2ExecuteScriptCompletedHandler_Invoke(done, S_OK, L"null");
+  ICoreWebView2ExecuteScriptCompletedHandler_Release(done);
+}
+
+static HRESULT STDMETHODCALLTYPE execute_script(ICoreWebView2_22* self, LPCWSTR script,
+                                                ICoreWebView2ExecuteScriptCompletedHandler* done) {
+  (void)self;
+  say_script(script);
+  if (done == NULL) return S_OK;
+  ICoreWebView2ExecuteScriptCompletedHandler_AddRef(done);
+  later_with(0, script_done, done);
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE add_filter(ICoreWebView2_13* self, LPCWSTR uri,
+/* ---- the outcome of a script run with ExecuteScriptWithResult: it ran to its end ---- */
+
+static Object script_result;
+static ICoreWebView2ExecuteScriptResultVtbl script_result_table;
+static const IID* const script_result_interfaces[] = {&IID_ICoreWebView2ExecuteScriptResult, NULL};
+
+static HRESULT STDMETHODCALLTYPE result_succeeded(ICoreWebView2ExecuteScriptResult* self,
+                                                  BOOL* succeeded) {
+  (void)self;
+  *succeeded = TRUE;
+  return S_OK;
+}
+
+static void script_with_result_done(void* handler) {
+  ICoreWebView2ExecuteScriptWithResultCompletedHandler* done = handler;
+  ICoreWebView2ExecuteScriptWithResultCompletedHandler_Invoke(
+      done, S_OK, (ICoreWebView2ExecuteScriptResult*)&script_result);
+  ICoreWebView2ExecuteScriptWithResultCompletedHandler_Release(done);
+}
+
+static HRESULT STDMETHODCALLTYPE
+execute_script_with_result(ICoreWebView2_22* self, LPCWSTR script,
+                           ICoreWebView2ExecuteScriptWithResultCompletedHandler* done) {
+  (void)self;
+  say_script(script);
+  if (done == NULL) return E_POINTER;
+  ICoreWebView2ExecuteScriptWithResultCompletedHandler_AddRef(done);
+  later_with(0, script_with_result_done, done);
+  return S_OK;
+}
+
+/* The old filter, which misses requests of service and shared workers. */
+static HRESULT STDMETHODCALLTYPE add_filter(ICoreWebView2_22* self, LPCWSTR uri,
                                             COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   (void)self;
   char* filter = narrow(uri);
@@ -148,19 +253,29 @@ static HRESULT STDMETHODCALLTYPE add_filter(ICoreWebView2_13* self, LPCWSTR uri,
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE get_fullscreen(ICoreWebView2_13* self, BOOL* contains) {
+static HRESULT STDMETHODCALLTYPE add_filter_with_source_kinds(
+    ICoreWebView2_22* self, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+    COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
+  (void)self;
+  char* filter = narrow(uri);
+  say("web resource filter %s context %d source kinds %#x", filter, context, (unsigned)kinds);
+  free(filter);
+  return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE get_fullscreen(ICoreWebView2_22* self, BOOL* contains) {
   (void)self;
   *contains = fullscreen_element;
   return S_OK;
 }
 
 #define EVENT(name, member, Handler)                                                    \
-  static HRESULT STDMETHODCALLTYPE add_##name(ICoreWebView2_13* self, Handler* handler, \
+  static HRESULT STDMETHODCALLTYPE add_##name(ICoreWebView2_22* self, Handler* handler, \
                                               EventRegistrationToken* token) {          \
     (void)self;                                                                         \
     return handler_add(&handlers.member, handler, token);                               \
   }                                                                                     \
-  static HRESULT STDMETHODCALLTYPE remove_##name(ICoreWebView2_13* self,                \
+  static HRESULT STDMETHODCALLTYPE remove_##name(ICoreWebView2_22* self,                \
                                                  EventRegistrationToken token) {        \
     (void)self;                                                                         \
     handler_remove(&handlers.member, token);                                            \
@@ -175,20 +290,7 @@ EVENT(NavigationStarting, navigation_starting, ICoreWebView2NavigationStartingEv
 EVENT(NewWindowRequested, new_window, ICoreWebView2NewWindowRequestedEventHandler)
 EVENT(ContainsFullScreenElementChanged, fullscreen,
       ICoreWebView2ContainsFullScreenElementChangedEventHandler)
-
-static HRESULT STDMETHODCALLTYPE add_process_failed(ICoreWebView2_13* self,
-                                                    ICoreWebView2ProcessFailedEventHandler* handler,
-                                                    EventRegistrationToken* token) {
-  (void)self, (void)handler;
-  token->value = 1;
-  return S_OK;
-}
-
-static HRESULT STDMETHODCALLTYPE remove_process_failed(ICoreWebView2_13* self,
-                                                       EventRegistrationToken token) {
-  (void)self, (void)token;
-  return S_OK;
-}
+EVENT(ProcessFailed, process_failed, ICoreWebView2ProcessFailedEventHandler)
 
 #define HOOK(name)                       \
   webview_table.add_##name = add_##name; \
@@ -228,8 +330,12 @@ ICoreWebView2* webview_create(void) {
   HOOK(NavigationStarting)
   HOOK(NewWindowRequested)
   HOOK(ContainsFullScreenElementChanged)
-  webview_table.add_ProcessFailed = add_process_failed;
-  webview_table.remove_ProcessFailed = remove_process_failed;
+  HOOK(ProcessFailed)
+  webview_table.ExecuteScriptWithResult = execute_script_with_result;
+  webview_table.AddWebResourceRequestedFilterWithRequestSourceKinds = add_filter_with_source_kinds;
+  table_init(&script_result_table, sizeof script_result_table);
+  script_result_table.get_Succeeded = result_succeeded;
+  object_init(&script_result, &script_result_table, script_result_interfaces);
   object_init(&webview, &webview_table, webview_interfaces);
   the_webview = (ICoreWebView2*)&webview;
   return the_webview;
