@@ -305,6 +305,10 @@ export class PageSession {
       this.fullscreenChanged();
       return;
     }
+    if (payload === 'c') {
+      this.emit('closeRequested');
+      return;
+    }
     if (!payload.startsWith('m')) return;
     const json = payload.slice(1);
     let message;
