@@ -5,12 +5,15 @@ for the prefix and the display). The library writes "engine: ..." lines to stand
 web resource request it raises, the pages' console warnings and errors, and any call it does not
 map, which fails the run."""
 
+import json
 import os
 import pathlib
 import queue
+import re
 import subprocess
 import sys
 import threading
+import time
 import unittest
 
 import windows_build
@@ -28,6 +31,8 @@ EXIT_TIMEOUT = 60
 ENGINE_PREFIX = "engine: "
 IPC_ORIGIN = "http://ipc.localhost/"
 STRAY_CALLBACK = "Couldn't find callback id"
+# A report that a local page leaves in the console (it cannot reach the loopback server).
+CONSOLE_REPORT = re.compile(r"engine: console \S+ warning: report (.*)")
 MEBIBYTE = 1024 * 1024
 
 
@@ -49,7 +54,8 @@ def probe(*arguments):
 
 
 class ProgramOnChromium:
-    """One program under Wine on the relay's Chromium; keeps its standard error."""
+    """One program under Wine on the relay's Chromium; keeps its standard error and the reports
+    its page left in the console."""
 
     def __init__(self, program, relay):
         environment = dict(os.environ, **{engine_session.RELAY_VARIABLE: relay.address})
@@ -57,12 +63,24 @@ class ProgramOnChromium:
                                         stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
                                         errors="replace", env=environment)
         self.lines = []
+        self._reports = queue.Queue()
         self._reader = threading.Thread(target=self._read)
         self._reader.start()
 
     def _read(self):
         for line in self.process.stderr:
             self.lines.append(line.rstrip("\n"))
+            report = CONSOLE_REPORT.fullmatch(self.lines[-1])
+            if report:
+                self._reports.put(json.loads(report.group(1)))
+
+    def report_of(self, page, timeout):
+        """The next console report of `page`; others that come first are passed over."""
+        deadline = time.monotonic() + timeout
+        while True:
+            report = self._reports.get(timeout=max(0, deadline - time.monotonic()))
+            if report["page"] == page:
+                return report
 
     def close_and_wait(self):
         probe("close-shell-window")
@@ -109,17 +127,19 @@ class ChromiumRun:
             self.stderr = "\n".join(program.lines)
 
     @staticmethod
-    def report_of(server, page):
+    def report_of(source, page):
+        """The report of `page` from the test server or the program's console; None when it
+        does not come."""
         try:
-            return server.report_of(page, REPORT_TIMEOUT)
+            return source.report_of(page, REPORT_TIMEOUT)
         except queue.Empty:
             return None
 
 
-def wait_for_size(server, size):
+def wait_for_size(program, size):
     """The report of a resize to `size`: the engine may report sizes on the way."""
     while True:
-        report = ChromiumRun.report_of(server, "resize")
+        report = ChromiumRun.report_of(program, "resize")
         if report is None or report["size"] == size:
             return report
 
@@ -203,7 +223,7 @@ class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
 
 class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
     """The shell's own page, served from its asset set through web resource requests, with a
-    frame of the test server's origin; the window is resized and closed once (the page holds that
+    sandboxed frame (another origin); the window is resized and closed once (the page holds that
     request), then Chromium's renderer is killed and the page must work again once reloaded."""
 
     @classmethod
@@ -211,17 +231,17 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
         windows_build.prepare_wine_prefix()
 
         def drive(run, server, program, relay):
-            run.first = run.report_of(server, "local")
-            run.frame = run.report_of(server, "frame")
+            run.first = run.report_of(program, "local")
+            run.frame = run.report_of(program, "frame")
             if run.first is None:
                 return
             probe("resize-shell-window", "640", "480")
-            run.resized = wait_for_size(server, {"width": 640, "height": 480})
+            run.resized = wait_for_size(program, {"width": 640, "height": 480})
             probe("close-shell-window")
-            run.close_requested = run.report_of(server, "close-requested")
+            run.close_requested = run.report_of(program, "close-requested")
             run.alive_after_close_request = program.process.poll() is None
             run.renderers_killed = relay.kill_renderers()
-            run.after_crash = run.report_of(server, "local")
+            run.after_crash = run.report_of(program, "local")
 
         cls.run_ = ChromiumRun("quarvex_chromium_local.exe", PAGES / "remote", drive)
 
@@ -256,7 +276,9 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
     def test_a_cross_origin_frame_gets_no_bridge_and_no_key(self):
         frame = self.run_.frame
         self.assertIsNotNone(frame)
-        self.assertEqual(frame["origin"], f"http://127.0.0.1:{self.run_.port}")
+        self.assertEqual(frame["origin"], "null")
+        # The engine's own script reached the frame, as document-creation scripts do.
+        self.assertEqual(frame["engine"], "object")
         self.assertEqual((frame["internals"], frame["ipc"]), ("undefined", "undefined"))
         self.assertEqual(len(self.run_.first["key"]), 20)
         self.assertNotIn(self.run_.first["key"], frame["texts"])

@@ -32,6 +32,7 @@ void object_init(Object* object, const void* table, const IID* const* interfaces
 /* Sets every entry of an interface table to a function that reports an unmapped call and answers
  * E_NOTIMPL, and the IUnknown entries to the counting ones. */
 void table_init(void* table, size_t size);
+void object_add_reference(Object* object);
 void object_release(Object* object);
 
 /* The handlers added for one event, each held with a reference; tokens are places plus one. */

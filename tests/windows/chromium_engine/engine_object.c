@@ -10,6 +10,8 @@ static ULONG STDMETHODCALLTYPE add_reference(IUnknown* self) {
   return (ULONG)InterlockedIncrement(&((Object*)self)->owner->references);
 }
 
+void object_add_reference(Object* object) { InterlockedIncrement(&object->owner->references); }
+
 void object_release(Object* object) {
   Object* owner = object->owner;
   if (InterlockedDecrement(&owner->references) == 0 && owner->destroy != NULL) {

@@ -295,8 +295,7 @@ static HRESULT STDMETHODCALLTYPE get_iterator(ICoreWebView2HttpRequestHeaders* s
   object_init(&iterator->object, &iterator_table, iterator_interfaces, "header iterator", NULL,
               iterator_destroy);
   iterator->pending = PENDING_OF(self, headers);
-  ICoreWebView2WebResourceRequestedEventArgs_AddRef(
-      (ICoreWebView2WebResourceRequestedEventArgs*)&iterator->pending->args);
+  object_add_reference(&iterator->pending->args);
   *out = (ICoreWebView2HttpHeadersCollectionIterator*)iterator;
   return S_OK;
 }

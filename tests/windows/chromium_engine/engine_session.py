@@ -80,14 +80,22 @@ class Relay:
             if not entry.name.isdigit():
                 continue
             try:
-                session = os.getsid(int(entry.name))
-                command = (entry / "cmdline").read_bytes().split(b"\0")
+                # Chromium's zygote rewrites its children's command lines into one string.
+                command = (entry / "cmdline").read_bytes()
+                if b"--type=renderer" in command and self._descends_from_relay(int(entry.name)):
+                    os.kill(int(entry.name), signal.SIGKILL)
+                    killed += 1
             except OSError:
                 continue
-            if session == self.process.pid and b"--type=renderer" in command:
-                os.kill(int(entry.name), signal.SIGKILL)
-                killed += 1
         return killed
+
+    def _descends_from_relay(self, pid):
+        while pid > 1:
+            status = pathlib.Path(f"/proc/{pid}/status").read_text()
+            pid = int(re.search(r"^PPid:\s*(\d+)", status, re.MULTILINE).group(1))
+            if pid == self.process.pid:
+                return True
+        return False
 
 
 class EnginePolicy:

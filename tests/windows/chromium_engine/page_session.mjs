@@ -321,6 +321,11 @@ export class PageSession {
     this.emit('message', encode(this.frameUrls.get(frameId)), encode(json), text);
   }
 
+  consoleLine(sessionId, executionContextId, text) {
+    const frameId = this.contexts.get(`${sessionId}|${executionContextId}`);
+    this.emit('console', encode(this.frameUrls.get(frameId)), encode(text.replace(/[\r\n]+/g, ' ')));
+  }
+
   async fullscreenChanged() {
     const { result } = await this.send(
       'Runtime.evaluate',
@@ -414,9 +419,13 @@ const EVENTS = {
   // Warnings and errors of the page's console, by the address of the frame that wrote them.
   'Runtime.consoleAPICalled'({ type, args, executionContextId }, sessionId) {
     if (!this.sessions.has(sessionId) || (type !== 'warning' && type !== 'error')) return;
-    const frameId = this.contexts.get(`${sessionId}|${executionContextId}`);
     const text = args.map((arg) => String(arg.value ?? arg.description ?? '')).join(' ');
-    this.emit('console', encode(this.frameUrls.get(frameId)), encode(`${type}: ${text}`.replace(/\s+/g, ' ')));
+    this.consoleLine(sessionId, executionContextId, `${type}: ${text}`);
+  },
+  'Runtime.exceptionThrown'({ exceptionDetails }, sessionId) {
+    if (!this.sessions.has(sessionId)) return;
+    const text = exceptionDetails.exception?.description ?? exceptionDetails.text;
+    this.consoleLine(sessionId, exceptionDetails.executionContextId, `uncaught: ${text}`);
   },
   'Runtime.bindingCalled'(params, sessionId) {
     if (this.sessions.has(sessionId)) this.bindingCalled(params, sessionId);

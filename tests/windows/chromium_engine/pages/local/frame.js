@@ -1,5 +1,6 @@
-// A cross-origin frame of the local page reports what of the bridge it can see: the globals and
-// the text of every script function and string it holds, where an invoke key would show.
+// A frame of another origin inside the local page (sandboxed, so its origin is opaque) tells the
+// page what of the bridge it can see: the globals and the text of every script function and
+// string it holds, where an invoke key would show.
 function visibleTexts() {
   const texts = [];
   for (const name of Object.getOwnPropertyNames(window)) {
@@ -19,13 +20,14 @@ function visibleTexts() {
   return texts.join('\n');
 }
 
-fetch('/report', {
-  method: 'POST',
-  body: JSON.stringify({
+parent.postMessage(
+  {
     page: 'frame',
-    origin: location.origin,
+    origin: self.origin,
+    engine: typeof (window.chrome && window.chrome.webview),
     internals: typeof window.__SHELL_INTERNALS__,
     ipc: typeof window.ipc,
     texts: visibleTexts(),
-  }),
-});
+  },
+  '*',
+);
