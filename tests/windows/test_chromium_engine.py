@@ -223,7 +223,7 @@ class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
 
 class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
     """The shell's own page, served from its asset set through web resource requests, with a
-    sandboxed frame (another origin); the window is resized and closed once (the page holds that
+    data: frame (another origin); the window is resized and closed once (the page holds that
     request), then Chromium's renderer is killed and the page must work again once reloaded."""
 
     @classmethod

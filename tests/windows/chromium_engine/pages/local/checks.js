@@ -79,15 +79,16 @@ async function holdOneCloseRequest() {
   return eventId;
 }
 
-// A frame of another origin: Chromium keeps this page from loopback servers, so the frame is one
-// of the page's own files in a sandbox, whose origin is opaque. It reports through the page.
+// A frame of another origin: Chromium keeps this page from loopback servers, so the frame is a
+// data: document (its origin is opaque) that runs one of the page's own files. It reports
+// through the page.
 function embedFrame() {
   addEventListener('message', (event) => {
     if (event.data && event.data.page === 'frame') reportToEngine(event.data);
   });
   const frame = document.createElement('iframe');
-  frame.sandbox = 'allow-scripts';
-  frame.srcdoc = '<script src="frame.js"></' + 'script>';
+  const script = `<script src="${location.origin}/frame.js"></` + 'script>';
+  frame.src = `data:text/html,${encodeURIComponent(script)}`;
   document.body.append(frame);
 }
 

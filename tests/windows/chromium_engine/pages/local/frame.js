@@ -1,6 +1,6 @@
-// A frame of another origin inside the local page (sandboxed, so its origin is opaque) tells the
-// page what of the bridge it can see: the globals and the text of every script function and
-// string it holds, where an invoke key would show.
+// A frame of another origin inside the local page (a data: document, whose origin is opaque)
+// tells the page what of the bridge it can see: the globals and the text of every script
+// function and string it holds, where an invoke key would show.
 function visibleTexts() {
   const texts = [];
   for (const name of Object.getOwnPropertyNames(window)) {
