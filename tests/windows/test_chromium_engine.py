@@ -91,6 +91,7 @@ class ProgramOnChromium:
             self.process.kill()
             self.process.wait()
         self._reader.join()
+        self.process.stderr.close()
 
     def engine(self):
         return [line[len(ENGINE_PREFIX):] for line in self.lines if line.startswith(ENGINE_PREFIX)]
