@@ -27,8 +27,8 @@ typedef struct Object {
   void (*destroy)(struct Object* object);
 } Object;
 
-void object_init(Object* object, const void* table, const IID* const* interfaces,
-                 const char* name, Object* owner, void (*destroy)(Object*));
+void object_init(Object* object, const void* table, const IID* const* interfaces, const char* name,
+                 Object* owner, void (*destroy)(Object*));
 /* Sets every entry of an interface table to a function that reports an unmapped call and answers
  * E_NOTIMPL, and the IUnknown entries to the counting ones. */
 void table_init(void* table, size_t size);
@@ -45,14 +45,14 @@ HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* to
 HRESULT handler_remove(HandlerList* list, EventRegistrationToken token);
 /* Copies the list with a reference on each, so that handlers may come and go while raising. */
 int handler_snapshot(const HandlerList* list, IUnknown** out);
-#define RAISE(list, Type, ...)                                                   \
-  do {                                                                           \
-    IUnknown* raised_[MAX_HANDLERS];                                             \
-    int count_ = handler_snapshot(&(list), raised_);                             \
-    for (int i_ = 0; i_ < count_; ++i_) {                                        \
-      Type##_Invoke((Type*)raised_[i_], __VA_ARGS__);                            \
-      IUnknown_Release(raised_[i_]);                                             \
-    }                                                                            \
+#define RAISE(list, Type, ...)                        \
+  do {                                                \
+    IUnknown* raised_[MAX_HANDLERS];                  \
+    int count_ = handler_snapshot(&(list), raised_);  \
+    for (int i_ = 0; i_ < count_; ++i_) {             \
+      Type##_Invoke((Type*)raised_[i_], __VA_ARGS__); \
+      IUnknown_Release(raised_[i_]);                  \
+    }                                                 \
   } while (0)
 
 /* ---- text (engine_text.c) ---- */

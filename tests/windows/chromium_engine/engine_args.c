@@ -179,14 +179,14 @@ static HRESULT STDMETHODCALLTYPE new_window_uri(ICoreWebView2NewWindowRequestedE
   return copy_out(ARGS(self)->uri, uri);
 }
 
-static HRESULT STDMETHODCALLTYPE new_window_put_handled(
-    ICoreWebView2NewWindowRequestedEventArgs* self, BOOL handled) {
+static HRESULT STDMETHODCALLTYPE
+new_window_put_handled(ICoreWebView2NewWindowRequestedEventArgs* self, BOOL handled) {
   ARGS(self)->flag = handled;
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE new_window_get_handled(
-    ICoreWebView2NewWindowRequestedEventArgs* self, BOOL* handled) {
+static HRESULT STDMETHODCALLTYPE
+new_window_get_handled(ICoreWebView2NewWindowRequestedEventArgs* self, BOOL* handled) {
   *handled = ARGS(self)->flag;
   return S_OK;
 }
@@ -211,9 +211,7 @@ ICoreWebView2NewWindowRequestedEventArgs* new_window_args(const wchar_t* uri) {
   return (ICoreWebView2NewWindowRequestedEventArgs*)args;
 }
 
-BOOL new_window_handled(ICoreWebView2NewWindowRequestedEventArgs* args) {
-  return ARGS(args)->flag;
-}
+BOOL new_window_handled(ICoreWebView2NewWindowRequestedEventArgs* args) { return ARGS(args)->flag; }
 
 /* ---- web message ---- */
 
@@ -287,8 +285,7 @@ static HRESULT STDMETHODCALLTYPE result_succeeded(ICoreWebView2ExecuteScriptResu
   return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE result_json(ICoreWebView2ExecuteScriptResult* self,
-                                             LPWSTR* json) {
+static HRESULT STDMETHODCALLTYPE result_json(ICoreWebView2ExecuteScriptResult* self, LPWSTR* json) {
   return copy_out(ARGS(self)->json, json);
 }
 

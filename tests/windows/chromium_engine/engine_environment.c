@@ -65,9 +65,9 @@ static void create_view_window(HWND host) {
   RegisterClassW(&window_class);
   RECT client;
   GetClientRect(host, &client);
-  view_window = CreateWindowExW(0, window_class.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0,
-                                client.right, client.bottom, host, NULL, window_class.hInstance,
-                                NULL);
+  view_window =
+      CreateWindowExW(0, window_class.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                      client.bottom, host, NULL, window_class.hInstance, NULL);
 }
 
 /* ---- controller ---- */
@@ -232,8 +232,8 @@ static void controller_ready(void* context, BOOL ok, char** fields, int count) {
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler = context;
   if (ok) create_view_window(host_window);
   if (!ok) say("the relay could not open a page");
-  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(
-      handler, ok ? S_OK : E_FAIL, ok ? the_controller : NULL);
+  ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(handler, ok ? S_OK : E_FAIL,
+                                                                   ok ? the_controller : NULL);
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Release(handler);
 }
 
@@ -243,7 +243,8 @@ static HRESULT STDMETHODCALLTYPE create_controller(
   (void)self;
   if (!IsWindow(parent) || handler == NULL) return E_INVALIDARG;
   BOOL private_mode = FALSE;
-  if (options != NULL) ICoreWebView2ControllerOptions_get_IsInPrivateModeEnabled(options, &private_mode);
+  if (options != NULL)
+    ICoreWebView2ControllerOptions_get_IsInPrivateModeEnabled(options, &private_mode);
   host_window = parent;
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_AddRef(handler);
   link_call("open", controller_ready, handler, "%d", private_mode ? 1 : 0);
@@ -266,8 +267,7 @@ static void environment_init(void) {
 
 static void complete_environment(void* context) {
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler = context;
-  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(handler, S_OK,
-                                                                    the_environment);
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(handler, S_OK, the_environment);
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(handler);
 }
 

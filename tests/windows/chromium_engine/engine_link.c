@@ -1,12 +1,11 @@
 /* The socket to the relay: lines written from the program's thread, lines read on a thread of
  * their own and handed to the program's thread through a message-only window, so that every
  * reply and event runs from the program's message loop. */
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include "engine.h"
 

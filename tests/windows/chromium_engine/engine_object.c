@@ -50,8 +50,8 @@ void table_init(void* table, size_t size) {
   unknown->Release = release;
 }
 
-void object_init(Object* object, const void* table, const IID* const* interfaces,
-                 const char* name, Object* owner, void (*destroy)(Object*)) {
+void object_init(Object* object, const void* table, const IID* const* interfaces, const char* name,
+                 Object* owner, void (*destroy)(Object*)) {
   object->table = table;
   object->interfaces = interfaces;
   object->name = name;

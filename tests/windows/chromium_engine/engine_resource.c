@@ -109,7 +109,7 @@ typedef struct Pending {
   BOOL finished;
 } Pending;
 
-#define PENDING_OF(self, member) ((Pending*)((char*)(self) - offsetof(Pending, member)))
+#define PENDING_OF(self, member) ((Pending*)((char*)(self)-offsetof(Pending, member)))
 
 static ICoreWebView2WebResourceRequestedEventArgsVtbl args_table;
 static ICoreWebView2WebResourceRequestVtbl request_table;
@@ -354,8 +354,8 @@ void resource_requested(HandlerList* handlers, char** fields) {
               &pending->args, NULL);
   object_init(&pending->headers, &headers_table, headers_interfaces, "request headers",
               &pending->args, NULL);
-  object_init(&pending->deferral, &deferral_table, deferral_interfaces, "deferral",
-              &pending->args, NULL);
+  object_init(&pending->deferral, &deferral_table, deferral_interfaces, "deferral", &pending->args,
+              NULL);
   pending->id = _strdup(fields[0]);
   pending->method = base64_wide(fields[1]);
   pending->uri = base64_wide(fields[2]);

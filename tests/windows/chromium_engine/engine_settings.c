@@ -7,9 +7,11 @@
 static Object settings;
 static ICoreWebView2Settings9Vtbl settings_table;
 static const IID* const settings_interfaces[] = {
-    &IID_ICoreWebView2Settings,  &IID_ICoreWebView2Settings2, &IID_ICoreWebView2Settings3,
-    &IID_ICoreWebView2Settings4, &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6,
-    &IID_ICoreWebView2Settings7, &IID_ICoreWebView2Settings8, &IID_ICoreWebView2Settings9, NULL};
+    &IID_ICoreWebView2Settings,  &IID_ICoreWebView2Settings2,
+    &IID_ICoreWebView2Settings3, &IID_ICoreWebView2Settings4,
+    &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6,
+    &IID_ICoreWebView2Settings7, &IID_ICoreWebView2Settings8,
+    &IID_ICoreWebView2Settings9, NULL};
 
 #define FLAG_SETTING(name, initial)                                                        \
   static BOOL name##_value = initial;                                                      \

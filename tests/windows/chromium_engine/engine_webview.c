@@ -11,13 +11,29 @@ ICoreWebView2* the_webview;
 
 static Object webview;
 static ICoreWebView2_22Vtbl webview_table;
-static const IID* const webview_interfaces[] = {
-    &IID_ICoreWebView2,    &IID_ICoreWebView2_2,  &IID_ICoreWebView2_3,  &IID_ICoreWebView2_4,
-    &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,  &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,
-    &IID_ICoreWebView2_9,  &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
-    &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15, &IID_ICoreWebView2_16,
-    &IID_ICoreWebView2_17, &IID_ICoreWebView2_18, &IID_ICoreWebView2_19, &IID_ICoreWebView2_20,
-    &IID_ICoreWebView2_21, &IID_ICoreWebView2_22, NULL};
+static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,
+                                                &IID_ICoreWebView2_2,
+                                                &IID_ICoreWebView2_3,
+                                                &IID_ICoreWebView2_4,
+                                                &IID_ICoreWebView2_5,
+                                                &IID_ICoreWebView2_6,
+                                                &IID_ICoreWebView2_7,
+                                                &IID_ICoreWebView2_8,
+                                                &IID_ICoreWebView2_9,
+                                                &IID_ICoreWebView2_10,
+                                                &IID_ICoreWebView2_11,
+                                                &IID_ICoreWebView2_12,
+                                                &IID_ICoreWebView2_13,
+                                                &IID_ICoreWebView2_14,
+                                                &IID_ICoreWebView2_15,
+                                                &IID_ICoreWebView2_16,
+                                                &IID_ICoreWebView2_17,
+                                                &IID_ICoreWebView2_18,
+                                                &IID_ICoreWebView2_19,
+                                                &IID_ICoreWebView2_20,
+                                                &IID_ICoreWebView2_21,
+                                                &IID_ICoreWebView2_22,
+                                                NULL};
 
 static ICoreWebView2Settings* settings;
 static ICoreWebView2Profile* profile;
@@ -130,7 +146,8 @@ add_script(ICoreWebView2_22* self, LPCWSTR script,
   (void)self;
   if (script == NULL) return E_INVALIDARG;
   if (webview_closed()) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
-  if (handler != NULL) ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_AddRef(handler);
+  if (handler != NULL)
+    ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_AddRef(handler);
   char* text = wide_base64(script);
   link_call("script", handler != NULL ? script_added : NULL, handler, "%s", text);
   free(text);
@@ -319,8 +336,8 @@ static void on_fullscreen(char** fields) {
   BOOL contains = fields[1][0] == '1';
   if (contains == fullscreen_element) return;
   fullscreen_element = contains;
-  RAISE(handlers.fullscreen, ICoreWebView2ContainsFullScreenElementChangedEventHandler,
-        the_webview, NULL);
+  RAISE(handlers.fullscreen, ICoreWebView2ContainsFullScreenElementChangedEventHandler, the_webview,
+        NULL);
 }
 
 static void on_title(char** fields) {
