@@ -88,7 +88,7 @@ configure: $(if $(filter test,$(MAKECMDGOALS)),windows-deps)
 
 windows: windows-deps
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD_DIR)
 
 # The MSI package and the NSIS setup program of the Windows program, in the same folder.

@@ -16,9 +16,10 @@ _MEDIA_TYPES = {".html": "text/html", ".js": "text/javascript", ".txt": "text/pl
 
 
 class PageServer:
-    def __init__(self, port, page_dir=_PAGE_DIR, index="index.html"):
+    def __init__(self, port, page_dir=_PAGE_DIR, index="index.html", policy=_CSP_PAGE_POLICY):
         self.page_dir = pathlib.Path(page_dir)
         self.index = index
+        self.policy = policy
         self.reports = queue.Queue()
         self.requested_paths = []
         self.passed_over = []
@@ -66,7 +67,7 @@ class PageServer:
                 if "/" in name or not page_file.is_file():
                     self.send_error(404)
                     return
-                policy = _CSP_PAGE_POLICY if self.path == "/csp" else None
+                policy = server.policy if self.path == "/csp" else None
                 self._send(_MEDIA_TYPES.get(page_file.suffix, "application/octet-stream"),
                            page_file.read_bytes(), policy)
 

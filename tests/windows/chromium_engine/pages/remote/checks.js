@@ -1,0 +1,77 @@
+// The hosted editor's calls in Chromium. On "/" every call goes to the ipc protocol from another
+// origin, so each one is preceded by a CORS preflight; the page then tries what a hostile script
+// can. On "/csp" the policy blocks the protocol and the calls fall back to posted messages; that
+// page leaves for another origin while its calls are still on their way.
+const refusedCommands = ['plugin:app|version', 'plugin:window|title', 'plugin:event|listen'];
+const pendingCalls = 50;
+
+async function refusals() {
+  const found = {};
+  for (const command of refusedCommands) {
+    found[command] = await outcome(internals.invoke(command, { label: 'main' }));
+  }
+  found.binary = await outcome(internals.invoke('plugin:app|version', new Uint8Array([1, 2, 3])));
+  return found;
+}
+
+// Where the key shows in what the page can read without waiting for a call: globals, the text of
+// their functions, the document.
+function keyPlaces(key) {
+  const places = [];
+  const seen = new Set();
+  const visit = (value, path, depth) => {
+    if (typeof value === 'string') {
+      if (value.includes(key)) places.push(path);
+      return;
+    }
+    if (value === null || (typeof value !== 'object' && typeof value !== 'function')) return;
+    if (seen.has(value) || depth > 2) return;
+    seen.add(value);
+    if (typeof value === 'function' && Function.prototype.toString.call(value).includes(key)) {
+      places.push(`${path}()`);
+    }
+    for (const name of Object.getOwnPropertyNames(value)) {
+      let inner;
+      try {
+        inner = value[name];
+      } catch {
+        continue;
+      }
+      visit(inner, `${path}.${name}`, depth + 1);
+    }
+  };
+  visit(window, 'window', 0);
+  if (document.documentElement.outerHTML.includes(key)) places.push('document');
+  return places;
+}
+
+async function ipcFetchFails() {
+  try {
+    await fetch('http://ipc.localhost/plugin%3Aapp%7Cversion', { method: 'POST', body: '{}' });
+    return false;
+  } catch {
+    return true;
+  }
+}
+
+async function checkHostedPage() {
+  const key = await keyFromFetchedHeaders();
+  await report({
+    page: '/',
+    refusals: await refusals(),
+    keyLength: key && key.length,
+    keyPlaces: keyPlaces(key),
+    hostile: await hostileInputs(key),
+  });
+  location.replace('/csp');
+}
+
+// The calls are sent, and the page leaves in the same task.
+async function checkPolicyPage() {
+  await report({ page: '/csp', ipcFetchBlocked: await ipcFetchFails(), refusals: await refusals() });
+  for (let call = 0; call < pendingCalls; call++) internals.invoke('plugin:app|version');
+  location.href = `http://localhost:${location.port}/landing.html`;
+}
+
+if (location.pathname === '/csp') checkPolicyPage();
+else checkHostedPage();

@@ -1,0 +1,299 @@
+"""The real program under Wine with Microsoft's real loader and a real Chromium as its engine: the
+engine library of tests/windows/chromium_engine hands the adapter's calls to a headless Chromium
+through the relay, which shows pages from a loopback server these tests start (see run_tests.sh
+for the prefix and the display). The library writes "engine: ..." lines to standard error: each
+web resource request it raises, the pages' console warnings and errors, and any call it does not
+map, which fails the run."""
+
+import json
+import os
+import pathlib
+import queue
+import re
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+import windows_build
+
+sys.path.insert(0, str(windows_build.REPO_ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).parent / "chromium_engine"))
+
+import engine_session  # noqa: E402
+from page_server import PageServer  # noqa: E402
+
+PAGES = pathlib.Path(__file__).parent / "chromium_engine" / "pages"
+PROGRAMS = windows_build.BUILD_DIR / "tests" / "windows" / "chromium_engine"
+REPORT_TIMEOUT = 120
+EXIT_TIMEOUT = 60
+ENGINE_PREFIX = "engine: "
+IPC_ORIGIN = "http://ipc.localhost/"
+STRAY_CALLBACK = "Couldn't find callback id"
+# A report that a local page leaves in the console (it cannot reach the loopback server).
+CONSOLE_REPORT = re.compile(r"engine: console \S+ warning: report (.*)")
+MEBIBYTE = 1024 * 1024
+
+
+def loopback_port():
+    cache = (windows_build.BUILD_DIR / "CMakeCache.txt").read_text()
+    for line in cache.splitlines():
+        if line.startswith("QUARVEX_E2E_PORT:"):
+            return int(line.split("=", 1)[1])
+    raise RuntimeError("no loopback port in the build's cache")
+
+
+def refused(command):
+    return {"error": f"Command {command} not allowed by ACL"}
+
+
+def probe(*arguments):
+    subprocess.run(["wine", str(windows_build.PROBE), *arguments], capture_output=True,
+                   timeout=120, check=True)
+
+
+class ProgramOnChromium:
+    """One program under Wine on the relay's Chromium; keeps its standard error and the reports
+    its page left in the console."""
+
+    def __init__(self, program, relay):
+        environment = dict(os.environ, **{engine_session.RELAY_VARIABLE: relay.address})
+        self.process = subprocess.Popen(["wine", str(program)], stderr=subprocess.PIPE,
+                                        stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
+                                        errors="replace", env=environment)
+        self.lines = []
+        self._reports = queue.Queue()
+        self._reader = threading.Thread(target=self._read)
+        self._reader.start()
+
+    def _read(self):
+        for line in self.process.stderr:
+            self.lines.append(line.rstrip("\n"))
+            report = CONSOLE_REPORT.fullmatch(self.lines[-1])
+            if report:
+                self._reports.put(json.loads(report.group(1)))
+
+    def report_of(self, page, timeout):
+        """The next console report of `page`; others that come first are passed over."""
+        deadline = time.monotonic() + timeout
+        while True:
+            report = self._reports.get(timeout=max(0, deadline - time.monotonic()))
+            if report["page"] == page:
+                return report
+
+    def close_and_wait(self):
+        probe("close-shell-window")
+        return self.process.wait(timeout=EXIT_TIMEOUT)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self._reader.join()
+        self.process.stderr.close()
+
+    def engine(self):
+        return [line[len(ENGINE_PREFIX):] for line in self.lines if line.startswith(ENGINE_PREFIX)]
+
+    def requests(self):
+        """Each web resource request the engine raised: (method, address, origin)."""
+        found = []
+        for line in self.engine():
+            if line.startswith("request "):
+                method, address, _, origin = line.removeprefix("request ").split(" ", 3)
+                found.append((method, address, origin))
+        return found
+
+
+class ChromiumRun:
+    """A program on Chromium with the test server of `page_dir`; `drive` acts on it and the page
+    reports, then the window is closed as a user would. Keeps the engine's record and the exit
+    code; the relay, the policy and the program are gone afterwards, whatever happened."""
+
+    def __init__(self, program_name, page_dir, drive, policy=None):
+        self.port = loopback_port()
+        server_options = {"policy": policy} if policy else {}
+        with engine_session.Relay() as relay, \
+                engine_session.EnginePolicy(program_name, windows_build.BUILD_DIR), \
+                PageServer(self.port, page_dir, **server_options) as server:
+            program = ProgramOnChromium(PROGRAMS / program_name, relay)
+            try:
+                drive(self, server, program, relay)
+                self.exit_code = program.close_and_wait()
+            finally:
+                program.stop()
+            self.engine = program.engine()
+            self.requests = program.requests()
+            self.stderr = "\n".join(program.lines)
+
+    @staticmethod
+    def report_of(source, page):
+        """The report of `page` from the test server or the program's console; None when it
+        does not come."""
+        try:
+            return source.report_of(page, REPORT_TIMEOUT)
+        except queue.Empty:
+            return None
+
+
+def wait_for_size(program, size):
+    """The report of a resize to `size`: the engine may report sizes on the way."""
+    while True:
+        report = ChromiumRun.report_of(program, "resize")
+        if report is None or report["size"] == size:
+            return report
+
+
+class EngineRecordChecks:
+    def test_every_call_of_the_adapter_is_mapped(self):
+        self.assertEqual([line for line in self.run_.engine if "unmapped call" in line], [])
+
+    def test_closing_the_window_ends_the_program_with_zero(self):
+        self.assertEqual(self.run_.exit_code, 0, self.run_.stderr)
+
+
+class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
+    """The hosted editor's address on loopback: "/" calls over the ipc protocol from another
+    origin, then "/csp", whose `connect-src 'self'` blocks it, calls over posted messages and
+    leaves for another origin while its calls are pending."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.hosted = run.report_of(server, "/")
+            run.policy_page = run.report_of(server, "/csp")
+            run.landing = run.report_of(server, "landing")
+
+        cls.run_ = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "remote", drive,
+                               policy="connect-src 'self'")
+
+    def setUp(self):
+        for report in ("hosted", "policy_page", "landing"):
+            self.assertIsNotNone(getattr(self.run_, report), self.run_.stderr)
+
+    def test_each_ipc_call_is_refused_after_a_real_preflight(self):
+        for command, answer in self.run_.hosted["refusals"].items():
+            with self.subTest(command=command):
+                self.assertEqual(answer, refused(command if command != "binary"
+                                                 else "plugin:app|version"))
+        page_origin = f"http://127.0.0.1:{self.run_.port}"
+        calls = [(method, address) for method, address, origin in self.run_.requests
+                 if address.startswith(IPC_ORIGIN) and origin == page_origin]
+        posted = {address for method, address in calls if method == "POST"}
+        self.assertTrue(posted)
+        for address in posted:
+            with self.subTest(address=address):
+                self.assertLess(calls.index(("OPTIONS", address)), calls.index(("POST", address)))
+
+    def test_the_invoke_key_is_in_nothing_the_page_can_read(self):
+        # Only the headers of a call made through the page's own fetch show it.
+        self.assertEqual(self.run_.hosted["keyLength"], 20)
+        self.assertEqual(self.run_.hosted["keyPlaces"], [])
+
+    def test_hostile_inputs_are_answered_and_the_next_call_too(self):
+        hostile = self.run_.hosted["hostile"]
+        self.assertEqual(set(hostile["ipc"]),
+                         {"overflowingNumber", "deepArray", "invalidUtf8", "loneSurrogateEscape"})
+        for name, finding in hostile["ipc"].items():
+            with self.subTest(ipc=name):
+                self.assertEqual(finding["reply"], {"status": 500})
+                self.assertEqual(finding["next"], refused("plugin:app|version"))
+        self.assertEqual(set(hostile["postMessage"]), {"overflowingNumber", "deepArray",
+                                                       "loneSurrogate", "loneSurrogateEscape"})
+        for name, finding in hostile["postMessage"].items():
+            with self.subTest(posted=name):
+                self.assertEqual(finding["next"], refused("plugin:app|version"))
+
+    def test_a_policy_without_the_ipc_origin_falls_back_to_posted_messages(self):
+        self.assertTrue(self.run_.policy_page["ipcFetchBlocked"])
+        for command, answer in self.run_.policy_page["refusals"].items():
+            with self.subTest(command=command):
+                self.assertEqual(answer, refused(command if command != "binary"
+                                                 else "plugin:app|version"))
+
+    def test_calls_pending_at_a_navigation_never_reach_the_next_document(self):
+        landing = f"http://localhost:{self.run_.port}/landing.html"
+        self.assertEqual(self.run_.landing["origin"], f"http://localhost:{self.run_.port}")
+        strays = [line for line in self.run_.engine
+                  if line.startswith(f"console {landing} ") and STRAY_CALLBACK in line]
+        self.assertEqual(strays, [])
+
+
+class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
+    """The shell's own page, served from its asset set through web resource requests, with a
+    data: frame (another origin); the window is resized and closed once (the page holds that
+    request), then Chromium's renderer is killed and the page must work again once reloaded."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.first = run.report_of(program, "local")
+            run.frame = run.report_of(program, "frame")
+            if run.first is None:
+                return
+            probe("resize-shell-window", "640", "480")
+            run.resized = wait_for_size(program, {"width": 640, "height": 480})
+            probe("close-shell-window")
+            run.close_requested = run.report_of(program, "close-requested")
+            run.alive_after_close_request = program.process.poll() is None
+            run.renderers_killed = relay.kill_renderers()
+            run.after_crash = run.report_of(program, "local")
+
+        cls.run_ = ChromiumRun("quarvex_chromium_local.exe", PAGES / "remote", drive)
+
+    def setUp(self):
+        self.assertIsNotNone(self.run_.first, self.run_.stderr)
+
+    def test_the_page_comes_from_the_local_origin_through_resource_requests(self):
+        self.assertEqual(self.run_.first["origin"], "http://quarvex.localhost")
+        self.assertIn(("GET", "http://quarvex.localhost/index.html", "none"), self.run_.requests)
+
+    def test_dispatched_calls_are_answered(self):
+        first = self.run_.first
+        self.assertEqual(first["version"], {"ok": "0.1.0"})
+        self.assertEqual(first["bundleType"], {"ok": "msi"})
+        self.assertTrue(first["jsonEcho"])
+        self.assertEqual(first["largeResult"], {"length": MEBIBYTE, "whole": True})
+
+    def test_binary_bodies_cross_byte_for_byte(self):
+        echoes = self.run_.first["binaryEchoes"]
+        self.assertEqual(len(echoes), 8)
+        for body, same in echoes.items():
+            with self.subTest(body=body):
+                self.assertIs(same, True)
+
+    def test_window_events_reach_the_page(self):
+        self.assertIn("ok", self.run_.first["listenResize"])
+        self.assertIsNotNone(self.run_.resized)
+        self.assertIn("ok", self.run_.first["holdClose"])
+        self.assertIsNotNone(self.run_.close_requested)
+        self.assertTrue(self.run_.alive_after_close_request)
+
+    def test_a_cross_origin_frame_gets_no_bridge_and_no_key(self):
+        frame = self.run_.frame
+        self.assertIsNotNone(frame)
+        self.assertEqual(frame["origin"], "null")
+        # The engine's own script reached the frame, as document-creation scripts do.
+        self.assertEqual(frame["engine"], "object")
+        self.assertEqual((frame["internals"], frame["ipc"]), ("undefined", "undefined"))
+        self.assertEqual(len(self.run_.first["key"]), 20)
+        self.assertNotIn(self.run_.first["key"], frame["texts"])
+
+    def test_after_a_renderer_crash_and_the_reload_both_transports_answer(self):
+        self.assertGreaterEqual(self.run_.renderers_killed, 1)
+        self.assertIn("process failed, kind 1", self.run_.engine)
+        after = self.run_.after_crash
+        self.assertIsNotNone(after, "the page did not come back")
+        self.assertEqual(after["load"], 2)
+        self.assertNotEqual(after["documentId"], self.run_.first["documentId"])
+        self.assertEqual(after["ipcCall"], [7, 8])
+        self.assertEqual(after["postMessageCall"], {"ok": {"after": "reload"}})
+
+
+if __name__ == "__main__":
+    unittest.main()
