@@ -77,6 +77,11 @@ async function craftedFetches() {
     missingKey: await crafted('POST', withoutKey, '{}'),
     badCallback: await crafted('POST', withHeaders({ 'Shell-Callback': 'one' }), '{}'),
     badType: await crafted('POST', withHeaders({ 'Content-Type': 'text/plain' }), '{}'),
+    // Read as no content type, it would go on to the key check and never be answered.
+    charsetType: await Promise.race([
+      crafted('POST', withHeaders({ 'Content-Type': 'application/json; charset=utf-8' }), '{}'),
+      sleep(1500).then(() => 'pending'),
+    ]),
     badJson: await crafted('POST', withHeaders({}), '{'),
     wrongKey: await settlesWithin(
       fetch(ipcAddress + 'plugin%3Aapp%7Cversion', {
