@@ -4,6 +4,24 @@ import os
 import signal
 import subprocess
 import tempfile
+import time
+
+
+def session_processes(session):
+    """The ids of the running processes of the session `session`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read()
+        except OSError:
+            continue
+        after_name = fields[fields.rindex(")") + 2:].split()
+        if after_name[0] != "Z" and int(after_name[3]) == session:
+            found.append(int(entry))
+    return found
 
 
 class Program:
@@ -31,6 +49,16 @@ class Program:
 
     def wait(self, timeout):
         return self.process.wait(timeout=timeout)
+
+    def wait_for_helpers(self, timeout):
+        """Waits until the engine's helper processes, left to end on their own as after a user's
+        run, have ended; says whether they did."""
+        deadline = time.monotonic() + timeout
+        while session_processes(self.process.pid):
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.05)
+        return True
 
     def stderr(self):
         self._stderr.seek(0)
