@@ -49,6 +49,12 @@ EXPECTED_CRAFTED = {
     "charsetType": failure(500,
                            "content type application/json; charset=utf-8 is not implemented"),
     "wrongKey": "pending",
+    "headerValues": {
+        "space": failure(500, "Shell-Callback header value must be a numeric string"),
+        "tab": failure(500, "Shell-Callback header value must be a numeric string"),
+        "del": failure(500, "Shell-Callback header value must be a string"),
+        "aboveAscii": failure(500, "Shell-Callback header value must be a string"),
+    },
 }
 
 
