@@ -7,6 +7,16 @@ import tempfile
 import time
 
 
+def wait_until(condition, timeout):
+    """Polls `condition` until it holds or `timeout` seconds have passed; says whether it held."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 def session_processes(session):
     """The ids of the running processes of the session `session`."""
     found = []
@@ -53,13 +63,14 @@ class Program:
     def wait_for_helpers(self, timeout):
         """Waits until the engine's helper processes, left to end on their own as after a user's
         run, have ended; says whether they did."""
-        deadline = time.monotonic() + timeout
-        while session_processes(self.process.pid):
-            if time.monotonic() > deadline:
-                return False
-            time.sleep(0.05)
-        return True
+        return wait_until(lambda: not session_processes(self.process.pid), timeout)
+
+    def wait_for_stderr(self, text, timeout):
+        """Waits until the program has written `text` to standard error; says whether it did."""
+        return wait_until(lambda: text in self.stderr(), timeout)
 
     def stderr(self):
-        self._stderr.seek(0)
-        return self._stderr.read().decode("utf-8", "replace")
+        # The program writes at the offset it shares with this file: reading leaves it alone.
+        descriptor = self._stderr.fileno()
+        text = os.pread(descriptor, os.fstat(descriptor).st_size, 0)
+        return text.decode("utf-8", "replace")
