@@ -87,10 +87,9 @@ TEST_F(EventHubTest, ListenersGoWithTheDocumentThatRecordedThem) {
 TEST_F(EventHubTest, AListenFinishedAfterItsDocumentWentIsNotRecorded) {
   reset();
   std::optional<util::Result<uint32_t>> answer;
-  hub_->listen({.webview_label = "main",
-                .event = std::string(kCloseRequested),
-                .target = {kWindow, "main"}},
-               [&](util::Result<uint32_t> id) { answer.emplace(std::move(id)); });
+  hub_->listen(
+      {.webview_label = "main", .event = std::string(kCloseRequested), .target = {kWindow, "main"}},
+      [&](util::Result<uint32_t> id) { answer.emplace(std::move(id)); });
   hub_->forget_document("main");
   main_thread_.run_pending();
   ASSERT_TRUE(answer);
