@@ -30,7 +30,7 @@ PageBridge BridgeServices::page_bridge(PostToMainThread post) {
   return PageBridge(
       page_scripts_, channel_data_,
       [this](InvokeRequest request) { decision_.decide(std::move(request)); }, std::move(post),
-      events_.webviews());
+      events_);
 }
 
 }  // namespace quarvex::bridge

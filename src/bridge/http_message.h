@@ -27,10 +27,11 @@ struct HttpResponse {
   std::vector<uint8_t> body{};
 };
 
-// Header values that the bridge reads must be visible ASCII (no space) or tabs.
+// Header values that the bridge reads must be printable ASCII, the space included, or tabs: a
+// media type with a parameter ("application/json; charset=utf-8") is such a value.
 inline bool is_header_string(std::string_view value) {
   for (char c : value) {
-    if (c != '\t' && (c < 0x21 || c > 0x7e)) return false;
+    if (c != '\t' && (c < 0x20 || c > 0x7e)) return false;
   }
   return true;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bridge/channel_data_queue.h"
-#include "bridge/events/event_webviews.h"
+#include "bridge/events/event_hub.h"
 #include "bridge/ipc_protocol.h"
 #include "bridge/page_scripts.h"
 #include "bridge/post_message_handler.h"
@@ -23,7 +23,8 @@ struct WebViewBridge {
   IpcProtocol ipc;
   PostMessageHandler post_message;
   // The layer calls it when the web view's document goes away: a navigation commits, or the web
-  // view closes.
+  // view closes. What the document left in the shell goes with it: its channel data and its
+  // listeners.
   std::function<void()> document_gone;
 };
 
@@ -31,16 +32,16 @@ struct WebViewBridge {
 class PageBridge {
  public:
   PageBridge(const PageScripts& scripts, ChannelDataQueue& channel_data, RequestSink decide,
-             PostToMainThread post, events::EventWebViews& event_webviews)
+             PostToMainThread post, events::EventHub& events)
       : scripts_(scripts),
         channel_data_(channel_data),
         decide_(std::move(decide)),
         post_(std::move(post)),
-        event_webviews_(event_webviews) {}
+        events_(events) {}
 
   // From now on events can reach the web view too.
   WebViewBridge attach(std::shared_ptr<WebViewTarget> webview, bool use_https_scheme) const {
-    event_webviews_.add(WebViewEvaluator(webview, post_));
+    events_.webviews().add(WebViewEvaluator(webview, post_));
     return WebViewBridge{
         .initialization_scripts =
             scripts_.initialization_scripts({.window_label = webview->window_label(),
@@ -50,7 +51,11 @@ class PageBridge {
         .ipc = IpcProtocol(webview, post_, decide_),
         .post_message =
             PostMessageHandler(WebViewEvaluator(webview, post_), channel_data_, decide_),
-        .document_gone = [&queue = channel_data_, label = webview->label()] { queue.drop(label); },
+        .document_gone =
+            [&queue = channel_data_, &events = events_, label = webview->label()] {
+              queue.drop(label);
+              events.forget_document(label);
+            },
     };
   }
 
@@ -59,7 +64,7 @@ class PageBridge {
   ChannelDataQueue& channel_data_;
   RequestSink decide_;
   PostToMainThread post_;
-  events::EventWebViews& event_webviews_;
+  events::EventHub& events_;
 };
 
 }  // namespace quarvex::bridge

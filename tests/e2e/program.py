@@ -4,6 +4,34 @@ import os
 import signal
 import subprocess
 import tempfile
+import time
+
+
+def wait_until(condition, timeout):
+    """Polls `condition` until it holds or `timeout` seconds have passed; says whether it held."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def session_processes(session):
+    """The ids of the running processes of the session `session`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read()
+        except OSError:
+            continue
+        after_name = fields[fields.rindex(")") + 2:].split()
+        if after_name[0] != "Z" and int(after_name[3]) == session:
+            found.append(int(entry))
+    return found
 
 
 class Program:
@@ -32,6 +60,17 @@ class Program:
     def wait(self, timeout):
         return self.process.wait(timeout=timeout)
 
+    def wait_for_helpers(self, timeout):
+        """Waits until the engine's helper processes, left to end on their own as after a user's
+        run, have ended; says whether they did."""
+        return wait_until(lambda: not session_processes(self.process.pid), timeout)
+
+    def wait_for_stderr(self, text, timeout):
+        """Waits until the program has written `text` to standard error; says whether it did."""
+        return wait_until(lambda: text in self.stderr(), timeout)
+
     def stderr(self):
-        self._stderr.seek(0)
-        return self._stderr.read().decode("utf-8", "replace")
+        # The program writes at the offset it shares with this file: reading leaves it alone.
+        descriptor = self._stderr.fileno()
+        text = os.pread(descriptor, os.fstat(descriptor).st_size, 0)
+        return text.decode("utf-8", "replace")

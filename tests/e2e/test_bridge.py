@@ -46,7 +46,15 @@ EXPECTED_CRAFTED = {
     "missingKey": failure(500, "missing Shell-Invoke-Key header"),
     "badCallback": failure(500, "Shell-Callback header value must be a numeric string"),
     "badType": failure(500, "content type text/plain is not implemented"),
+    "charsetType": failure(500,
+                           "content type application/json; charset=utf-8 is not implemented"),
     "wrongKey": "pending",
+    "headerValues": {
+        "space": failure(500, "Shell-Callback header value must be a numeric string"),
+        "tab": failure(500, "Shell-Callback header value must be a numeric string"),
+        "del": failure(500, "Shell-Callback header value must be a string"),
+        "aboveAscii": failure(500, "Shell-Callback header value must be a string"),
+    },
 }
 
 

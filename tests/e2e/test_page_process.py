@@ -17,6 +17,9 @@ PORT = int(os.environ.get("QUARVEX_E2E_PORT", "0"))
 REPORT_TIMEOUT = 60
 # The page holds this many close requests once it came back, then lets go.
 HELD_CLOSE_REQUESTS = 3
+# What the program says when a page process dies again soon after the page was brought back.
+NOT_RELOADED = "page process crashed again soon after a reload; the page is not reloaded"
+EXIT_TIMEOUT = 10
 # /proc shows the first 15 bytes of a process name.
 WEB_PROCESS_NAME = "WebKitWebProces"
 
@@ -83,6 +86,28 @@ class PageProcessKilled(unittest.TestCase):
 
     def test_closing_the_window_once_let_go_ends_the_program_with_zero(self):
         self.assertEqual(self.exit_code, 0)
+
+
+@unittest.skipUnless(PROGRAM and PORT and os.environ.get("DISPLAY"),
+                     "needs the end-to-end program and a display")
+class HoldingPageProcessKilledTwice(unittest.TestCase):
+    """The page holding the close requests dies again soon after it came back, so it is not
+    brought back; its hold died with it."""
+
+    def test_closing_the_window_ends_the_program_with_zero(self):
+        display = Display()
+        self.addCleanup(display.close)
+        with tempfile.TemporaryDirectory() as data_home, PageServer(PORT) as server, \
+                Program(PROGRAM, data_home) as program:
+            server.report_of("revival", REPORT_TIMEOUT)
+            kill_web_processes(program.process.pid)
+            came_back = server.report_of("revival", REPORT_TIMEOUT)
+            self.assertIn("ok", came_back["holdingCloseRequests"])
+            self.assertGreaterEqual(kill_web_processes(program.process.pid), 1)
+            self.assertTrue(program.wait_for_stderr(NOT_RELOADED, REPORT_TIMEOUT))
+            (window,) = display.windows_of(program.process.pid)
+            display.ask_to_close(window)
+            self.assertEqual(program.wait(timeout=EXIT_TIMEOUT), 0)
 
 
 if __name__ == "__main__":

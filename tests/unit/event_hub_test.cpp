@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "bridge/events/builtin_events.h"
 #include "bridge/events/event_scripts.h"
@@ -64,6 +65,37 @@ TEST_F(EventHubTest, OnlyWindowListenersOfThatWindowHoldACloseRequest) {
     listen(event, listener);
     EXPECT_EQ(hub_->holds_close_request("main"), holds) << event_target_json(listener).dump();
   }
+}
+
+// The handlers of a document go with it, so nothing would answer a delivery or a held close
+// request: the shell forgets that document's listeners, and the next document starts without.
+TEST_F(EventHubTest, ListenersGoWithTheDocumentThatRecordedThem) {
+  reset();
+  listen(kCloseRequested, {kWindow, "main"});
+  listen(kResized, {kAny});
+  hub_->forget_document("main");
+  EXPECT_FALSE(hub_->holds_close_request("main"));
+  ASSERT_TRUE(hub_->emit(kResized, nullptr));
+  main_thread_.run_pending();
+  EXPECT_TRUE(main_->scripts.empty());
+
+  listen(kCloseRequested, {kWindow, "main"});
+  EXPECT_TRUE(hub_->holds_close_request("main"));
+}
+
+// A listen asked for by a document that goes before the shell records it is refused.
+TEST_F(EventHubTest, AListenFinishedAfterItsDocumentWentIsNotRecorded) {
+  reset();
+  std::optional<util::Result<uint32_t>> answer;
+  hub_->listen(
+      {.webview_label = "main", .event = std::string(kCloseRequested), .target = {kWindow, "main"}},
+      [&](util::Result<uint32_t> id) { answer.emplace(std::move(id)); });
+  hub_->forget_document("main");
+  main_thread_.run_pending();
+  ASSERT_TRUE(answer);
+  ASSERT_FALSE(*answer);
+  EXPECT_EQ(answer->error().message, "cannot listen: the page did not register the listener");
+  EXPECT_FALSE(hub_->holds_close_request("main"));
 }
 
 }  // namespace

@@ -132,6 +132,20 @@ TEST(EventWindowTest, OnlyAWindowListenerHoldsTheWindowOpen) {
   }
 }
 
+// The document that held the close requests is gone and the new one does not listen: closing
+// the window closes it, and no delivery goes to the new document.
+TEST(EventWindowTest, ACloseHoldGoesWithTheDocumentThatRecordedIt) {
+  ListeningPage page;
+  page.listen(kCloseRequested, labelled("Window"));
+  const std::vector<std::string> scripts = page.run([](HeadlessWindow& window) {
+    window.webview()->replace_document();
+    window.request_close();
+  });
+  ASSERT_EQ(page.ids.size(), 1u);
+  EXPECT_FALSE(page.main_open);
+  EXPECT_THAT(scripts, ::testing::IsEmpty());
+}
+
 TEST(EventWindowTest, FileDragsReachTheLabelWithPathsAndPointerPosition) {
   ListeningPage page;
   page.listen(kDragOver, labelled("Webview"));

@@ -65,8 +65,8 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
        {{"Shell-Invoke-Key", not_a_header_string}},
        "{}",
        "Shell-Invoke-Key header value must be a string"},
-      {"invoke key with a space",
-       {{"Shell-Invoke-Key", "abcdefghij 123456789"}},
+      {"invoke key with DEL",
+       {{"Shell-Invoke-Key", "abcdefghij\x7f123456789"}},
        "{}",
        "Shell-Invoke-Key header value must be a string"},
       {"Origin missing", {{"Origin", std::nullopt}}, "{}", "missing Origin header"},
@@ -86,6 +86,10 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
       {"callback with a space",
        {{"Shell-Callback", "1 "}},
        "{}",
+       "Shell-Callback header value must be a numeric string"},
+      {"callback with a byte above ASCII",
+       {{"Shell-Callback", "1\xc2\xa0"}},
+       "{}",
        "Shell-Callback header value must be a string"},
       {"callback before a bad body",
        {{"Shell-Callback", "x"}},
@@ -100,6 +104,10 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
        {{"Content-Type", "application/json;charset=utf-8"}},
        "{}",
        "content type application/json;charset=utf-8 is not implemented"},
+      {"media type with a parameter after a space",
+       {{"Content-Type", "application/json; charset=utf-8"}},
+       "{\"a\":1}",
+       "content type application/json; charset=utf-8 is not implemented"},
       {"other media type",
        {{"Content-Type", "text/plain"}},
        "{}",
@@ -107,6 +115,26 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
   };
   for (const RefusalCase& c : cases) {
     EXPECT_EQ(failure_of(post(c.edits, c.body)), c.message) << c.name;
+  }
+}
+
+// One rule for every header value the bridge reads: printable ASCII with the space, and tabs.
+TEST(HeaderString, IsPrintableAsciiWithTheSpaceAndTabs) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"", true},
+      {"application/json; charset=utf-8", true},
+      {" ", true},
+      {"a\tb", true},
+      {"!~", true},
+      {"a\x7f", false},
+      {"a\x80", false},
+      {"\xc3\xa9", false},
+      {"a\x1f", false},
+      {"a\nb", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(is_header_string(value), expected) << value;
   }
 }
 
@@ -160,7 +188,7 @@ TEST(IpcRequest, ReadsTheBodyByItsContentType) {
        Bytes{'{', '"', 'a', '"', ':', '1', '}'}},
       {"unreadable content type counts as raw", "application/json\x01", "[1]",
        Bytes{'[', '1', ']'}},
-      {"a space makes the content type unreadable", "application/json; charset=utf-8", "[1]",
+      {"DEL makes the content type unreadable", "application/json\x7f", "[1]",
        Bytes{'[', '1', ']'}},
       {"octet-stream", "application/octet-stream", std::string("\0\xff", 2), Bytes{0, 0xff}},
       {"empty JSON is an empty object", "application/json", "", nlohmann::json::object()},

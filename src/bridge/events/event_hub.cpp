@@ -15,20 +15,22 @@ void EventHub::listen(PageListen request, ListenDone done) {
     return;
   }
   const uint32_t id = next_event_id();
+  const ListenerRegistry::DocumentNumber document =
+      listeners_.current_document(request.webview_label);
   std::string script = listen_script(request.event, request.target, id, request.handler_id);
-  webview->post()([this, target = webview->webview(), script = std::move(script), id,
+  webview->post()([this, target = webview->webview(), script = std::move(script), id, document,
                    request = std::move(request), done = std::move(done)]() mutable {
     if (!target->is_alive()) {
       done(util::Error{"cannot listen: web view " + request.webview_label + " is gone"});
       return;
     }
-    target->evaluate_script(script, [this, id, request = std::move(request),
+    target->evaluate_script(script, [this, id, document, request = std::move(request),
                                      done = std::move(done)](bool evaluated) mutable {
-      if (!evaluated) {
+      if (!evaluated || !listeners_.add(request.webview_label, document, request.event, id,
+                                        std::move(request.target))) {
         done(util::Error{"cannot listen: the page did not register the listener"});
         return;
       }
-      listeners_.add(request.webview_label, request.event, id, std::move(request.target));
       done(id);
     });
   });

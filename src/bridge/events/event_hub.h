@@ -36,11 +36,16 @@ class EventHub {
   uint32_t next_event_id() { return next_id_.fetch_add(1, std::memory_order_relaxed); }
 
   // Registers the listener in the calling document first and records it in the shell only
-  // once the page reports that its script ran; `done` runs on the web view's thread, or at once
-  // when the web view is unknown.
+  // once the page reports that its script ran, and only while that document is still the web
+  // view's; `done` runs on the web view's thread, or at once when the web view is unknown.
   void listen(PageListen request, ListenDone done);
   // Page code clears its own side; an unknown id changes nothing.
   void unlisten(std::string_view event, uint32_t id) { listeners_.remove(event, id); }
+  // The web view's document went, and its handlers with it: nothing would answer a delivery or a
+  // held close request, so the listeners it recorded go too.
+  void forget_document(std::string_view webview_label) {
+    listeners_.forget_document(webview_label);
+  }
 
   // To every listener of the name. Every web view with listeners of the name gets a delivery,
   // an empty one where none is reached.

@@ -5,10 +5,24 @@
 
 namespace quarvex::bridge::events {
 
-void ListenerRegistry::add(const std::string& webview_label, const std::string& event, uint32_t id,
-                           EventTarget target) {
+ListenerRegistry::DocumentNumber ListenerRegistry::current_document(
+    std::string_view webview_label) const {
   std::lock_guard lock(mutex_);
+  return document_of(webview_label);
+}
+
+ListenerRegistry::DocumentNumber ListenerRegistry::document_of(
+    std::string_view webview_label) const {
+  const auto found = documents_.find(webview_label);
+  return found == documents_.end() ? 0 : found->second;
+}
+
+bool ListenerRegistry::add(const std::string& webview_label, DocumentNumber document,
+                           const std::string& event, uint32_t id, EventTarget target) {
+  std::lock_guard lock(mutex_);
+  if (document != document_of(webview_label)) return false;
   webviews_[webview_label][event].insert_or_assign(id, std::move(target));
+  return true;
 }
 
 void ListenerRegistry::remove(std::string_view event, uint32_t id) {
@@ -22,6 +36,14 @@ void ListenerRegistry::remove(std::string_view event, uint32_t id) {
     }
     webview = events.empty() ? webviews_.erase(webview) : std::next(webview);
   }
+}
+
+void ListenerRegistry::forget_document(std::string_view webview_label) {
+  std::lock_guard lock(mutex_);
+  if (const auto found = webviews_.find(webview_label); found != webviews_.end()) {
+    webviews_.erase(found);
+  }
+  documents_.insert_or_assign(std::string(webview_label), document_of(webview_label) + 1);
 }
 
 std::vector<WebViewDelivery> ListenerRegistry::select(std::string_view event,

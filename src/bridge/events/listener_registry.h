@@ -23,10 +23,19 @@ struct WebViewDelivery {
 // targets by event id. One lock guards it, held only while the record is read or changed.
 class ListenerRegistry {
  public:
-  void add(const std::string& webview_label, const std::string& event, uint32_t id,
-           EventTarget target);
+  // Counts the documents a web view has shown; a listener belongs to the one that asked for it.
+  using DocumentNumber = uint64_t;
+
+  DocumentNumber current_document(std::string_view webview_label) const;
+  // Records the listener unless the web view's document is no longer `document`; says whether it
+  // did.
+  bool add(const std::string& webview_label, DocumentNumber document, const std::string& event,
+           uint32_t id, EventTarget target);
   // Removes the id from the event's listeners in every web view; an unknown id changes nothing.
   void remove(std::string_view event, uint32_t id);
+  // The web view's document went: every listener it recorded goes, and the next document counts
+  // as a new one.
+  void forget_document(std::string_view webview_label);
 
   // One entry for each web view that has listeners of `event`, whether `filter` accepts any of
   // them or not.
@@ -36,10 +45,14 @@ class ListenerRegistry {
 
  private:
   using TargetsById = std::map<uint32_t, EventTarget>;
+
+  // With the lock held.
+  DocumentNumber document_of(std::string_view webview_label) const;
   using ListenersByEvent = std::map<std::string, TargetsById, std::less<>>;
 
   mutable std::mutex mutex_;
   std::map<std::string, ListenersByEvent, std::less<>> webviews_;
+  std::map<std::string, DocumentNumber, std::less<>> documents_;
 };
 
 }  // namespace quarvex::bridge::events

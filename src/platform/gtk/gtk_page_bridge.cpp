@@ -127,6 +127,7 @@ GtkPageBridge::GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const s
       bridge_(std::make_shared<bridge::WebViewBridge>(attach(target_))),
       crash_reload_(view) {
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_terminated), this);
   install_scripts();
   register_ipc_scheme();
   register_message_handler();
@@ -185,6 +186,12 @@ void GtkPageBridge::on_ipc_request(WebKitURISchemeRequest* request, gpointer dat
 void GtkPageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* page = static_cast<GtkPageBridge*>(self);
   if (event == WEBKIT_LOAD_COMMITTED) page->platform_.guard(page->bridge_->document_gone);
+}
+
+void GtkPageBridge::on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                          gpointer self) {
+  auto* page = static_cast<GtkPageBridge*>(self);
+  page->platform_.guard(page->bridge_->document_gone);
 }
 
 // The engine names no sender; the bridge's script world put the sending document's address

@@ -30,6 +30,9 @@ class GtkPageBridge {
   void register_message_handler();
   // A committed load replaces the document.
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  // The document dies with its page process, whether or not a reload brings the page back.
+  static void on_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                    gpointer self);
   static void on_ipc_request(WebKitURISchemeRequest* request, gpointer endpoint);
   static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* envelope,
                                     WebKitScriptMessageReply* reply, gpointer self);

@@ -77,7 +77,20 @@ async function craftedFetches() {
     missingKey: await crafted('POST', withoutKey, '{}'),
     badCallback: await crafted('POST', withHeaders({ 'Shell-Callback': 'one' }), '{}'),
     badType: await crafted('POST', withHeaders({ 'Content-Type': 'text/plain' }), '{}'),
+    // Read as no content type, it would go on to the key check and never be answered.
+    charsetType: await Promise.race([
+      crafted('POST', withHeaders({ 'Content-Type': 'application/json; charset=utf-8' }), '{}'),
+      sleep(1500).then(() => 'pending'),
+    ]),
     badJson: await crafted('POST', withHeaders({}), '{'),
+    // As the engine passes header values on: the space and the tab are characters of a header
+    // string, DEL and bytes above 0x7E are not.
+    headerValues: {
+      space: await crafted('POST', withHeaders({ 'Shell-Callback': '1 2' }), '{}'),
+      tab: await crafted('POST', withHeaders({ 'Shell-Callback': '1\t2' }), '{}'),
+      del: await crafted('POST', withHeaders({ 'Shell-Callback': '1\x7f' }), '{}'),
+      aboveAscii: await crafted('POST', withHeaders({ 'Shell-Callback': '1\xe9' }), '{}'),
+    },
     wrongKey: await settlesWithin(
       fetch(ipcAddress + 'plugin%3Aapp%7Cversion', {
         method: 'POST',
