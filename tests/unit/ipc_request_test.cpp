@@ -66,7 +66,7 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
        "{}",
        "Shell-Invoke-Key header value must be a string"},
       {"invoke key with DEL",
-       {{"Shell-Invoke-Key", "abcdefghij\x7f123456789"}},
+       {{"Shell-Invoke-Key", "abcdefghij\x7f" "123456789"}},
        "{}",
        "Shell-Invoke-Key header value must be a string"},
       {"Origin missing", {{"Origin", std::nullopt}}, "{}", "missing Origin header"},
