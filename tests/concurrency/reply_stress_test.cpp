@@ -152,12 +152,12 @@ class ReplyStress : public ::testing::Test {
   const InvokeKey key_ = InvokeKey::from_text(kKey);
   const PageScripts scripts_{key_, {.platform = PagePlatform::kLinux}};
   ChannelDataQueue channel_data_;
-  events::EventWebViews event_webviews_;
+  events::EventHub events_;
   std::vector<InvokeRequest> commands_;
   const PageBridge bridge_{
       scripts_, channel_data_,
       [this](InvokeRequest request) { commands_.push_back(std::move(request)); },
-      [this](std::function<void()> task) { platform_.post(std::move(task)); }, event_webviews_};
+      [this](std::function<void()> task) { platform_.post(std::move(task)); }, events_};
   const window::NavigationRule navigation_;
   std::vector<std::unique_ptr<window::ShellWindow>> windows_;
 };
