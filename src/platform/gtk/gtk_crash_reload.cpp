@@ -3,11 +3,6 @@
 #include <iostream>
 
 namespace quarvex::platform {
-namespace {
-
-constexpr std::chrono::seconds kCrashLoopWindow{30};
-
-}  // namespace
 
 GtkCrashReload::GtkCrashReload(WebKitWebView* view) : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_terminated), this);
@@ -24,12 +19,10 @@ void GtkCrashReload::on_process_terminated(WebKitWebView* view,
                                            gpointer self) {
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   auto* reload = static_cast<GtkCrashReload*>(self);
-  const auto now = std::chrono::steady_clock::now();
-  if (reload->last_reload_ && now - *reload->last_reload_ < kCrashLoopWindow) {
+  if (!reload->rule_.allows_reload(std::chrono::steady_clock::now())) {
     std::cerr << "page process crashed again soon after a reload; the page is not reloaded\n";
     return;
   }
-  reload->last_reload_ = now;
   webkit_web_view_reload(view);
 }
 

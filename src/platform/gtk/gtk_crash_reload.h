@@ -2,14 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
-#include <chrono>
-#include <optional>
+#include "window/crash_reload_rule.h"
 
 namespace quarvex::platform {
 
-// Reloads the page of a web view whose page process crashed; WebKitGTK leaves such a view blank,
-// with nothing a user could do to bring the page back. A process that crashes again soon after
-// such a reload is left dead, so that a page that always crashes cannot keep the shell reloading.
+// Reloads the page of a web view whose page process crashed, as the rule allows.
 class GtkCrashReload {
  public:
   explicit GtkCrashReload(WebKitWebView* view);
@@ -23,7 +20,7 @@ class GtkCrashReload {
                                     gpointer self);
 
   WebKitWebView* view_;
-  std::optional<std::chrono::steady_clock::time_point> last_reload_;
+  window::CrashReloadRule rule_;
 };
 
 }  // namespace quarvex::platform

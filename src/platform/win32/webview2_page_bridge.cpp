@@ -156,8 +156,9 @@ util::Status WebView2PageBridge::install_scripts() {
   return check(added->failure);
 }
 
-// A renderer that exits takes its document along; the engine starts another for the next one,
-// which gets the bridge again. Only the browser process's exit ends the web view.
+// A renderer that exits takes its document along; the engine starts another, shows its error
+// page and leaves reloading to the host. The reloaded document gets the bridge again. Only the
+// browser process's exit ends the web view.
 void WebView2PageBridge::on_process_failed(ICoreWebView2ProcessFailedEventArgs* failure) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
   if (FAILED(failure->get_ProcessFailedKind(&kind))) return;
@@ -165,6 +166,9 @@ void WebView2PageBridge::on_process_failed(ICoreWebView2ProcessFailedEventArgs* 
   if (!browser_gone && kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return;
   if (browser_gone) target_->forget_webview();
   if (bridge_->document_gone) loop_.guard(bridge_->document_gone);
+  if (!browser_gone && crash_reload_.allows_reload(std::chrono::steady_clock::now())) {
+    webview_->Reload();
+  }
 }
 
 util::Status WebView2PageBridge::install_protocols() {

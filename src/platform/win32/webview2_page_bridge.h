@@ -14,6 +14,7 @@
 #include "platform/win32/event_registrations.h"
 #include "platform/win32/held_requests.h"
 #include "platform/win32/win32_bridge_target.h"
+#include "window/crash_reload_rule.h"
 
 namespace quarvex::platform::win32 {
 
@@ -52,6 +53,7 @@ class WebView2PageBridge {
   std::shared_ptr<WebView2BridgeTarget> target_;
   std::optional<bridge::WebViewBridge> bridge_;
   EventRegistrations registrations_;
+  window::CrashReloadRule crash_reload_;
 };
 
 }  // namespace quarvex::platform::win32

@@ -89,5 +89,7 @@ int webview_scripts_pending(void);
 
 /* The page: starts once the program navigates. */
 void page_play(const wchar_t* address);
+/* The host asked for the current page again. */
+void page_reload(void);
 
 #endif

@@ -252,12 +252,20 @@ static void step_local_page(void) {
   later(STEP_MILLISECONDS, step_renderer_crash);
 }
 
-/* The renderer exits; the engine starts a new one, and the next document has the bridge again. */
+static BOOL reload_asked;
+
+void page_reload(void) { reload_asked = TRUE; }
+
+/* The renderer exits; the engine starts a new one and shows its error page until the host reloads
+ * the page, whose next document has the bridge again. */
 static void step_renderer_crash(void) {
   failure_kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
+  reload_asked = FALSE;
   RAISE(handlers.process_failed, ICoreWebView2ProcessFailedEventHandler, the_webview,
         (ICoreWebView2ProcessFailedEventArgs*)&failure_args);
   say("render process exited");
+  if (!reload_asked)
+    say("fault: the page stayed on the error page: no reload after its renderer exited");
   load(L"" LOCAL_PAGE);
   call_version("after-crash-ipc", "http://quarvex.localhost");
   later(STEP_MILLISECONDS, step_window_actions);

@@ -127,6 +127,13 @@ static HRESULT STDMETHODCALLTYPE navigate(ICoreWebView2_22* self, LPCWSTR uri) {
   return S_OK;
 }
 
+static HRESULT STDMETHODCALLTYPE reload(ICoreWebView2_22* self) {
+  (void)self;
+  say("reload");
+  page_reload();
+  return S_OK;
+}
+
 /* The send script holds the key as `const invokeKey = "<key>";`. */
 static void remember_invoke_key(const char* script) {
   const char* marker = "const invokeKey = \"";
@@ -318,6 +325,7 @@ ICoreWebView2* webview_create(void) {
   webview_table.get_Profile = get_profile;
   webview_table.get_Source = get_source;
   webview_table.Navigate = navigate;
+  webview_table.Reload = reload;
   webview_table.AddScriptToExecuteOnDocumentCreated = add_script;
   webview_table.ExecuteScript = execute_script;
   webview_table.AddWebResourceRequestedFilter = add_filter;
