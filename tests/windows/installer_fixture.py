@@ -57,10 +57,6 @@ def keep_user_data(test_case):
     return data
 
 
-def windows_path(path):
-    return "Z:" + str(path).replace("/", "\\")
-
-
 def wine(*arguments, check=True):
     return subprocess.run(["wine", *map(str, arguments)], capture_output=True, text=True,
                           errors="replace", timeout=300, check=check)

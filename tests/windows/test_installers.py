@@ -151,13 +151,13 @@ class MsiUnderWineTest(InstalledProgramChecks, unittest.TestCase):
         cls.installed = fixture.drive_c() / "Program Files" / fixture.NAME
 
     def msiexec(self, action, package):
-        result = fixture.wine("msiexec", action, fixture.windows_path(package), "/qn", "/l*v",
-                              fixture.windows_path(self.log), check=False)
+        result = fixture.wine("msiexec", action, windows_build.windows_path(package), "/qn",
+                              "/l*v", windows_build.windows_path(self.log), check=False)
         self.assertEqual(result.returncode, 0, result.stderr)
         return self.log.read_text(errors="replace")
 
     def install(self, package):
-        self.addCleanup(fixture.wine, "msiexec", "/x", fixture.windows_path(package), "/qn",
+        self.addCleanup(fixture.wine, "msiexec", "/x", windows_build.windows_path(package), "/qn",
                         check=False)
         return self.msiexec("/i", package)
 

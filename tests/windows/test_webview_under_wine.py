@@ -82,6 +82,7 @@ class StandInRun:
                 program.kill()
                 program.wait()
             reader.join()
+            program.stderr.close()
 
     def _read(self, stream, awaiting_resize, played):
         for line in stream:
