@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/win32/com_callback.h"
 #include "platform/win32/event_registrations.h"
 #include "platform/win32/file_drop_target.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/webview2_page_bridge.h"
 #include "platform/win32/webview_host.h"
+#include "port/platform.h"
 
 namespace quarvex::platform::win32 {
 
