@@ -136,8 +136,8 @@ class Display:
         message.data[0] = self._atom("WM_DELETE_WINDOW")
         if not self._xlib.XSendEvent(self._display, window, 0, 0, ctypes.byref(message)):
             raise RuntimeError("the close request was not sent")
-        # The X server drops the last requests of a client that hangs up before it has read them;
-        # the round trip makes sure it has taken this one before the sender's connection goes.
+        # A busy X server drops the last requests of a client that hangs up before it has read
+        # them; the round trip makes sure it has taken this one, however the sender then ends.
         self._xlib.XSync(self._display, 0)
 
 
