@@ -2,6 +2,8 @@
 
 import ctypes
 import ctypes.util
+import subprocess
+import sys
 
 _CLIENT_MESSAGE = 33
 _IS_VIEWABLE = 2
@@ -64,7 +66,7 @@ def _load_xlib():
     xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                 ctypes.POINTER(_ClientMessage)]
     xlib.XFree.argtypes = [ctypes.c_void_p]
-    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return xlib
 
@@ -122,10 +124,24 @@ class Display:
             self._xlib.XFree(children)
         return found
 
-    def ask_to_close(self, window):
-        """What a window manager sends when the user clicks the close button."""
+    @staticmethod
+    def ask_to_close(window):
+        """What a window manager sends when the user clicks the close button, sent as a window
+        manager sends it: by another process, over a connection of its own."""
+        subprocess.run([sys.executable, __file__, str(window)], check=True)
+
+    def send_close_request(self, window):
         message = _ClientMessage(type=_CLIENT_MESSAGE, send_event=1, display=self._display,
                                  window=window, message_type=self._atom("WM_PROTOCOLS"), format=32)
         message.data[0] = self._atom("WM_DELETE_WINDOW")
-        self._xlib.XSendEvent(self._display, window, 0, 0, ctypes.byref(message))
-        self._xlib.XFlush(self._display)
+        if not self._xlib.XSendEvent(self._display, window, 0, 0, ctypes.byref(message)):
+            raise RuntimeError("the close request was not sent")
+        # A busy X server drops the last requests of a client that hangs up before it has read
+        # them; the round trip makes sure it has taken this one, however the sender then ends.
+        self._xlib.XSync(self._display, 0)
+
+
+if __name__ == "__main__":
+    sender = Display()
+    sender.send_close_request(int(sys.argv[1]))
+    sender.close()
