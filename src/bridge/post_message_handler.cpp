@@ -8,16 +8,19 @@
 
 namespace quarvex::bridge {
 
-void PostMessageHandler::handle(std::string_view message, std::string_view document_address) const {
-  dispatch(message, document_address, [this](const PostMessageRecord& record) -> ReplyChannel {
+void PostMessageHandler::handle(std::string_view message, std::string_view document_address,
+                                std::string_view document_token) const {
+  const WebViewEvaluator document =
+      document_token.empty() ? page_ : page_.for_document(document_token);
+  dispatch(message, document_address, [&](const PostMessageRecord& record) -> ReplyChannel {
     const PostMessageReplyTarget target{
         .success_callback = record.callback,
         .error_callback = record.error,
         .custom_protocol_ipc_blocked = record.custom_protocol_ipc_blocked,
         .is_channel_fetch = record.cmd == kChannelFetchCommand,
     };
-    return [page = page_, &queue = queue_, target](InvokeResponse response) {
-      reply_by_script(page, queue, target, std::move(response));
+    return [document, &queue = queue_, target](InvokeResponse response) {
+      reply_by_script(document, queue, target, std::move(response));
     };
   });
 }
