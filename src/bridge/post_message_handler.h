@@ -28,8 +28,8 @@ class PostMessageHandler {
 
  private:
   using ReplyFor = std::function<ReplyChannel(const PostMessageRecord& record)>;
-  void dispatch(std::string_view message, std::string_view document_address,
-                const ReplyFor& reply_for) const;
+  void dispatch(const WebViewEvaluator& document, std::string_view message,
+                std::string_view document_address, const ReplyFor& reply_for) const;
 
   WebViewEvaluator page_;
   ChannelDataQueue& queue_;

@@ -181,6 +181,10 @@ TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   EXPECT_EQ(page.scripts()[1], expected[1]);
   EXPECT_TRUE(page.scripts()[2].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
       << "the channel-fetch script too";
+  handler.handle("{\"unread", kEditorPage, token);
+  ASSERT_EQ(page.scripts().size(), 4u);
+  EXPECT_TRUE(page.scripts()[3].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
+      << "the parse error quotes the text, so it goes to the same document";
   EXPECT_EQ(expected[1], "window.__SHELL_DOCUMENT_REPLY__('" + token +
                              "', () => {\nwindow.__SHELL_INTERNALS__.runCallback(1, 7)\n})");
 }
