@@ -1,7 +1,15 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import vm from 'node:vm';
 
-import { FakePage, TOKEN_LENGTH, plain, renderShellOutput, settle } from './page_harness.mjs';
+import {
+  FakePage,
+  TOKEN_LENGTH,
+  plain,
+  renderScripts,
+  renderShellOutput,
+  settle,
+} from './page_harness.mjs';
 
 // A Windows page whose custom protocol is blocked, so its calls go over the post-message path.
 function blockedPage(options) {
@@ -77,5 +85,14 @@ describe('replies bound to the document that made the call', () => {
     let ran = false;
     page.window.__SHELL_DOCUMENT_REPLY__('0'.repeat(TOKEN_LENGTH), () => (ran = true));
     assert.equal(ran, false, 'a reply with another token does nothing');
+  });
+
+  it('holds the reply function even in a document where the engine offers no postMessage', () => {
+    const bare = vm.createContext({ crypto: { getRandomValues: (array) => array } });
+    bare.window = bare;
+    assert.throws(() => vm.runInContext(renderScripts().ipcGlobal, bare));
+    const held = Object.getOwnPropertyDescriptor(bare, '__SHELL_DOCUMENT_REPLY__');
+    assert.equal(typeof held.value, 'function');
+    assert.equal(held.configurable, false);
   });
 });

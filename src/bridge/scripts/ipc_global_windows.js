@@ -3,10 +3,9 @@
 // document, and a reply runs only through the reply function below with that same token: a reply
 // meant for a document that has since gone (a navigation or reload) does nothing in the next one.
 // The token stays in this closure, and the engine's postMessage is taken before page code runs, so
-// page code can neither read the token nor change what is sent with it.
+// page code can neither read the token nor change what is sent with it. The reply function is in
+// place before anything else here can fail, so that no page can put its own under that name.
 (function () {
-  const webview = window.chrome.webview;
-  const post = webview.postMessage.bind(webview);
   const documentToken = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) =>
     byte.toString(16).padStart(2, '0'),
   ).join('');
@@ -15,6 +14,8 @@
       if (token === documentToken) reply();
     },
   });
+  const webview = window.chrome.webview;
+  const post = webview.postMessage.bind(webview);
   Object.defineProperty(window, 'ipc', {
     value: Object.freeze({
       postMessage: (message) => post(documentToken + String(message)),

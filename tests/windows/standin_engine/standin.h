@@ -84,6 +84,12 @@ BOOL webview_contains_fullscreen_element(void);
 void webview_set_fullscreen_element(BOOL contains);
 /* The invoke key the bridge scripts carry; empty before they were added. */
 const char* webview_invoke_key(void);
+/* Hex digits of the token that the bridge's ipc global draws for each document, and the page
+ * function with which the shell runs a reply only in the document holding that token. */
+#define DOCUMENT_TOKEN_LENGTH 32
+#define DOCUMENT_REPLY_FUNCTION "__SHELL_DOCUMENT_REPLY__"
+/* The current document's token; empty where the bridge draws none. */
+const char* webview_document_token(void);
 /* Document-creation scripts added whose completion has not run yet. */
 int webview_scripts_pending(void);
 
