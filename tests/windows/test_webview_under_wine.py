@@ -254,6 +254,13 @@ class StandInEngineTest(unittest.TestCase):
         # The page took only its host window with it: the window stays until the user closes it.
         self.assertIn("client: {}x{}".format(*RESIZED_CLIENT), self.run_.window_after_play)
 
+    def test_engine_windows_hold_the_drop_target_while_they_exist(self):
+        # The stand-in replaces its window as after a process change, and destroys it on Close;
+        # a window destroyed with a target still registered is a fault (see the test above).
+        engine = self.run_.engine()
+        self.assertIn("engine window takes drops 1", engine)
+        self.assertIn("replaced engine window takes drops 1", engine)
+
     def test_web_view_is_shown_and_focused_and_follows_the_window(self):
         engine = self.run_.engine()
         self.assertIn("controller visible 1", engine)

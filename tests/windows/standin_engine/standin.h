@@ -93,6 +93,13 @@ const char* webview_document_token(void);
 /* Document-creation scripts added whose completion has not run yet. */
 int webview_scripts_pending(void);
 
+/* The engine's own window inside the host, where drops land; the engine destroys it as it closes
+ * and may replace it, as after a process change. */
+void engine_window_create(void);
+void engine_window_destroy(void);
+/* Whether the current one holds a drop target. */
+BOOL engine_window_takes_drops(void);
+
 /* The page: starts once the program navigates. */
 void page_play(const wchar_t* address);
 /* The host asked for the current page again. */

@@ -185,6 +185,7 @@ static void step_crafted_requests(void);
 static void step_messages(void);
 static void step_local_page(void);
 static void step_renderer_crash(void);
+static void step_engine_window_replaced(void);
 static void step_window_actions(void);
 static void step_dpi_change(void);
 static void step_await_resize(void);
@@ -284,6 +285,15 @@ static void step_renderer_crash(void) {
     say("fault: the page stayed on the error page: no reload after its renderer exited");
   load(L"" LOCAL_PAGE);
   call_version("after-crash-ipc", "http://quarvex.localhost");
+  later(STEP_MILLISECONDS, step_engine_window_replaced);
+}
+
+/* As after a process change: the engine's window goes and another takes its place. */
+static void step_engine_window_replaced(void) {
+  say("engine window takes drops %d", engine_window_takes_drops());
+  engine_window_destroy();
+  engine_window_create();
+  say("replaced engine window takes drops %d", engine_window_takes_drops());
   later(STEP_MILLISECONDS, step_window_actions);
 }
 
