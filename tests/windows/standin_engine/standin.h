@@ -5,10 +5,7 @@
 #ifndef STANDIN_H
 #define STANDIN_H
 
-#define COBJMACROS
-#include <windows.h>
-/* windows.h first: the SDK's header relies on its types. */
-#include <WebView2.h>
+#include "engine_common.h"
 
 /* Every object of the stand-in: its interface table first, then the interfaces it answers for,
  * each a prefix of that table. Objects live as long as the process, but count their references
@@ -37,8 +34,6 @@ void say(const char* format, ...);
 /* Something the real engine would refuse or do otherwise; the checks fail on any such line. */
 #define fault(...) say("fault: " __VA_ARGS__)
 char* narrow(const wchar_t* text);
-wchar_t* com_copy(const wchar_t* text);
-wchar_t* wide(const char* text);
 /* Runs `step` on the program's own message loop after `milliseconds`, as the engine raises its
  * events and completions: never inside the call that caused them. */
 void later(UINT milliseconds, void (*step)(void));

@@ -35,9 +35,6 @@ static HRESULT STDMETHODCALLTYPE get_in_private(ICoreWebView2ControllerOptions* 
 
 static Object controller;
 static ICoreWebView2Controller4Vtbl controller_table;
-static const IID* const controller_interfaces[] = {
-    &IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2, &IID_ICoreWebView2Controller3,
-    &IID_ICoreWebView2Controller4, NULL};
 
 static HRESULT STDMETHODCALLTYPE get_webview(ICoreWebView2Controller4* self,
                                              ICoreWebView2** webview) {
@@ -157,17 +154,6 @@ static void controller_init(void) {
 
 static Object environment;
 static ICoreWebView2Environment10Vtbl environment_table;
-static const IID* const environment_interfaces[] = {&IID_ICoreWebView2Environment,
-                                                    &IID_ICoreWebView2Environment2,
-                                                    &IID_ICoreWebView2Environment3,
-                                                    &IID_ICoreWebView2Environment4,
-                                                    &IID_ICoreWebView2Environment5,
-                                                    &IID_ICoreWebView2Environment6,
-                                                    &IID_ICoreWebView2Environment7,
-                                                    &IID_ICoreWebView2Environment8,
-                                                    &IID_ICoreWebView2Environment9,
-                                                    &IID_ICoreWebView2Environment10,
-                                                    NULL};
 
 static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environment10* self,
                                                            ICoreWebView2ControllerOptions** out) {

@@ -11,29 +11,6 @@ ICoreWebView2* the_webview;
 
 static Object webview;
 static ICoreWebView2_22Vtbl webview_table;
-static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,
-                                                &IID_ICoreWebView2_2,
-                                                &IID_ICoreWebView2_3,
-                                                &IID_ICoreWebView2_4,
-                                                &IID_ICoreWebView2_5,
-                                                &IID_ICoreWebView2_6,
-                                                &IID_ICoreWebView2_7,
-                                                &IID_ICoreWebView2_8,
-                                                &IID_ICoreWebView2_9,
-                                                &IID_ICoreWebView2_10,
-                                                &IID_ICoreWebView2_11,
-                                                &IID_ICoreWebView2_12,
-                                                &IID_ICoreWebView2_13,
-                                                &IID_ICoreWebView2_14,
-                                                &IID_ICoreWebView2_15,
-                                                &IID_ICoreWebView2_16,
-                                                &IID_ICoreWebView2_17,
-                                                &IID_ICoreWebView2_18,
-                                                &IID_ICoreWebView2_19,
-                                                &IID_ICoreWebView2_20,
-                                                &IID_ICoreWebView2_21,
-                                                &IID_ICoreWebView2_22,
-                                                NULL};
 
 static wchar_t* source;
 static BOOL fullscreen_element;
@@ -67,12 +44,6 @@ const char* webview_document_token(void) { return document_token; }
 
 static Object settings;
 static ICoreWebView2Settings9Vtbl settings_table;
-static const IID* const settings_interfaces[] = {
-    &IID_ICoreWebView2Settings,  &IID_ICoreWebView2Settings2,
-    &IID_ICoreWebView2Settings3, &IID_ICoreWebView2Settings4,
-    &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6,
-    &IID_ICoreWebView2Settings7, &IID_ICoreWebView2Settings8,
-    &IID_ICoreWebView2Settings9, NULL};
 
 #define FLAG_SETTING(name)                                                                \
   static HRESULT STDMETHODCALLTYPE put_##name(ICoreWebView2Settings9* self, BOOL value) { \
@@ -101,7 +72,6 @@ static HRESULT STDMETHODCALLTYPE put_user_agent(ICoreWebView2Settings9* self, LP
 
 static Object profile;
 static ICoreWebView2ProfileVtbl profile_table;
-static const IID* const profile_interfaces[] = {&IID_ICoreWebView2Profile, NULL};
 
 static HRESULT STDMETHODCALLTYPE put_color_scheme(ICoreWebView2Profile* self,
                                                   COREWEBVIEW2_PREFERRED_COLOR_SCHEME scheme) {
