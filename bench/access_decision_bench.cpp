@@ -2,9 +2,9 @@
 
 #include <boost/url/parse.hpp>
 
-#include "app/context.h"
-#include "bridge/access_decision.h"
-#include "bridge/commands/standard_plugins.h"
+#include "access/access_decision.h"
+#include "access/context.h"
+#include "commands/standard_plugins.h"
 
 namespace quarvex::bridge {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "bridge/channel.h"
-#include "bridge/commands/channel_fetch_plugin.h"
 #include "bridge/ipc_reply.h"
+#include "commands/channel_fetch_plugin.h"
 
 namespace quarvex::bridge {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/context.h"
-#include "bridge/bridge_services.h"
+#include "access/context.h"
+#include "runtime/bridge_services.h"
 
 namespace quarvex::bridge {
 namespace {

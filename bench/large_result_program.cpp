@@ -7,10 +7,10 @@
 #include <string>
 #include <variant>
 
-#include "app/context.h"
-#include "app/process_entry.h"
-#include "app/startup.h"
+#include "access/context.h"
 #include "platform/gtk/gtk_platform.h"
+#include "program/process_entry.h"
+#include "program/startup.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <windows.h>
 
-#include "app/context.h"
-#include "app/process_entry.h"
-#include "app/startup.h"
+#include "access/context.h"
 #include "platform/win32/runtime_engine.h"
 #include "platform/win32/win32_platform.h"
+#include "program/process_entry.h"
+#include "program/startup.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   return quarvex::app::run_process([] {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "bridge/invoke_request.h"
+#include "access/invoke_request.h"
 
 namespace quarvex::bridge {
 

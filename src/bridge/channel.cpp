@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "access/channel_plugin.h"
 #include "bridge/command_arguments.h"
-#include "bridge/commands/channel_plugin.h"
 #include "bridge/decimal_id.h"
 #include "bridge/reply_scripts.h"
 #include "bridge/script_template.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/invoke_request.h"
+#include "access/invoke_request.h"
 #include "util/result.h"
 
 namespace quarvex::bridge {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "bridge/http_message.h"
-#include "bridge/invoke_request.h"
+#include "access/http_message.h"
+#include "access/invoke_request.h"
 #include "bridge/web_view_target.h"
 
 namespace quarvex::bridge {

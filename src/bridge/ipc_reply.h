@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "bridge/http_message.h"
-#include "bridge/invoke_request.h"
+#include "access/http_message.h"
+#include "access/invoke_request.h"
 
 namespace quarvex::bridge {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "bridge/http_message.h"
-#include "bridge/invoke_request.h"
+#include "access/http_message.h"
+#include "access/invoke_request.h"
 #include "util/result.h"
 
 namespace quarvex::bridge {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "bridge/origin.h"
+#include "access/origin.h"
 
 namespace quarvex::bridge {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/invoke_key.h"
+#include "access/invoke_key.h"
 #include "bridge/page_platform.h"
 
 namespace quarvex::bridge {

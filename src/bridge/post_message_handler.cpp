@@ -2,7 +2,7 @@
 
 #include <boost/url/parse.hpp>
 
-#include "bridge/commands/channel_plugin.h"
+#include "access/channel_plugin.h"
 #include "bridge/post_message_reply.h"
 #include "bridge/reply_scripts.h"
 

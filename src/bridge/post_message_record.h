@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/http_message.h"
+#include "access/http_message.h"
 #include "util/result.h"
 
 namespace quarvex::bridge {

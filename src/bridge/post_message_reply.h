@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "access/invoke_request.h"
 #include "bridge/channel_data_queue.h"
-#include "bridge/invoke_request.h"
 #include "bridge/web_view_target.h"
 
 namespace quarvex::bridge {

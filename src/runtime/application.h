@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "app/context.h"
-#include "bridge/bridge_services.h"
+#include "access/context.h"
 #include "bridge/page_bridge.h"
-#include "platform/platform.h"
+#include "port/platform.h"
+#include "runtime/bridge_services.h"
 #include "runtime/builder.h"
 #include "runtime/run_event.h"
-#include "runtime/window_registry.h"
+#include "shell/window_registry.h"
 #include "util/result.h"
 #include "window/navigation_rule.h"
 #include "window/window_event.h"

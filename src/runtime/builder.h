@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bridge/access_decision.h"
-#include "bridge/invoke_key.h"
+#include "access/access_decision.h"
+#include "access/invoke_key.h"
 #include "window/navigation_rule.h"
 #include "window/window_event.h"
 

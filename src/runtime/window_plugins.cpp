@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "bridge/commands/path_plugin.h"
-#include "bridge/commands/webview_plugin.h"
-#include "bridge/commands/window_plugin.h"
+#include "commands/path_plugin.h"
+#include "commands/webview_plugin.h"
+#include "commands/window_plugin.h"
 
 namespace quarvex::runtime {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "access/plugin_registry.h"
 #include "bridge/page_platform.h"
-#include "platform/platform.h"
-#include "runtime/plugin_registry.h"
-#include "runtime/window_registry.h"
+#include "port/platform.h"
+#include "shell/window_registry.h"
 #include "util/result.h"
 
 namespace quarvex::runtime {

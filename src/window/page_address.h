@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "access/origin.h"
 #include "app/window_url.h"
-#include "bridge/origin.h"
 
 namespace quarvex::window {
 

@@ -16,7 +16,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
 #include "platform/headless/headless_window.h"
-#include "window/shell_window.h"
+#include "shell/shell_window.h"
 
 namespace quarvex::bridge {
 namespace {

@@ -2,7 +2,7 @@
 // this web view and for another one; and the whole text as a channel reference.
 
 #include "bridge/channel.h"
-#include "bridge/commands/channel_fetch_plugin.h"
+#include "commands/channel_fetch_plugin.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 

@@ -1,8 +1,8 @@
 // The arguments of an `event` command, decoded from the JSON object that a page sent (parsed as
 // page values are), and event names that reach the emitter by other routes.
 
-#include "bridge/commands/event_plugin_arguments.h"
 #include "bridge/events/event_name.h"
+#include "commands/event_plugin_arguments.h"
 #include "fuzz_input.h"
 #include "util/json_text.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/http_message.h"
+#include "access/http_message.h"
 
 namespace quarvex::fuzz {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/context.h"
-#include "app/process_entry.h"
-#include "app/startup.h"
+#include "access/context.h"
 #include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/gtk_window.h"
+#include "program/process_entry.h"
+#include "program/startup.h"
 #include "util/fatal.h"
 
 namespace {

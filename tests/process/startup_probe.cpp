@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/context.h"
-#include "app/process_entry.h"
-#include "app/startup.h"
+#include "access/context.h"
 #include "platform/headless/headless_platform.h"
+#include "program/process_entry.h"
+#include "program/startup.h"
 #include "util/fatal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bridge/access_decision.h"
+#include "access/access_decision.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "bridge/commands/standard_plugins.h"
-#include "bridge/permission_manifests.h"
+#include "access/permission_manifests.h"
+#include "commands/standard_plugins.h"
 #include "decision_test_support.h"
 
 namespace quarvex::bridge {

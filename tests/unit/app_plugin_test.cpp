@@ -1,4 +1,4 @@
-#include "bridge/commands/app_plugin.h"
+#include "commands/app_plugin.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "app/process_entry.h"
 #include "bridge/ipc_request.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
 #include "platform/headless/headless_window.h"
+#include "program/process_entry.h"
 #include "util/fatal.h"
 
 namespace quarvex::runtime {

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/context.h"
-#include "bridge/bridge_services.h"
+#include "access/context.h"
 #include "bridge_test_support.h"
+#include "runtime/bridge_services.h"
 
 namespace quarvex::bridge {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/commands/channel_fetch_plugin.h"
 #include "bridge_test_support.h"
+#include "commands/channel_fetch_plugin.h"
 
 namespace quarvex::bridge {
 namespace {

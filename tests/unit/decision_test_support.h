@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/context.h"
-#include "bridge/access_decision.h"
+#include "access/access_decision.h"
+#include "access/context.h"
 
 namespace quarvex::bridge::testing {
 

@@ -1,4 +1,4 @@
-#include "bridge/commands/event_plugin.h"
+#include "commands/event_plugin.h"
 
 #include <gtest/gtest.h>
 

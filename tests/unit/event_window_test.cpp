@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/process_entry.h"
 #include "bridge/events/builtin_events.h"
 #include "bridge/events/event_scripts.h"
 #include "bridge/ipc_request.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
 #include "platform/headless/headless_window.h"
+#include "program/process_entry.h"
 #include "runtime/application.h"
 
 namespace quarvex::bridge::events {

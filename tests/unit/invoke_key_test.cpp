@@ -1,4 +1,4 @@
-#include "bridge/invoke_key.h"
+#include "access/invoke_key.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bridge/permission_set.h"
+#include "access/permission_set.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/permission_manifests.h"
+#include "access/permission_manifests.h"
 
 namespace quarvex::bridge {
 namespace {

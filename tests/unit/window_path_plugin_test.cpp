@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bridge/commands/path_plugin.h"
-#include "bridge/commands/path_plugin_syntax.h"
+#include "commands/path_plugin.h"
+#include "commands/path_plugin_syntax.h"
 #include "platform/headless/headless_platform.h"
 
 namespace quarvex::bridge {

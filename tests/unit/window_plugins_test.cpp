@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/access_decision.h"
+#include "access/access_decision.h"
 #include "decision_test_support.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"

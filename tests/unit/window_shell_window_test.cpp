@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/context.h"
+#include "access/context.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
-#include "window/shell_window.h"
+#include "shell/shell_window.h"
 
 namespace quarvex::window {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/context_thread.h"
+#include "access/invoke_key.h"
 #include "app/install_type.h"
-#include "app/process_entry.h"
-#include "bridge/invoke_key.h"
 #include "file_drop_probe.h"
 #include "platform/win32/win32_platform.h"
+#include "program/context_thread.h"
+#include "program/process_entry.h"
 #include "util/fatal.h"
 #include "util/native_thread.h"
 #include "util/stack_overflow.h"

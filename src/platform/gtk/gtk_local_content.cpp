@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bridge/origin.h"
+#include "access/origin.h"
 #include "platform/gtk/gtk_scheme_response.h"
 
 namespace quarvex::platform {

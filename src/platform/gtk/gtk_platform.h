@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/gtk/gtk_task_queue.h"
-#include "platform/platform.h"
+#include "port/platform.h"
 
 namespace quarvex::platform {
 

@@ -13,7 +13,7 @@
 
 #include "platform/headless/headless_records.h"
 #include "platform/headless/headless_window.h"
-#include "platform/platform.h"
+#include "port/platform.h"
 
 namespace quarvex::platform {
 

@@ -8,7 +8,7 @@
 
 #include "bridge/page_bridge.h"
 #include "platform/headless/headless_records.h"
-#include "platform/platform.h"
+#include "port/platform.h"
 
 namespace quarvex::platform {
 

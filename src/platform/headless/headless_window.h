@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/headless/headless_records.h"
-#include "platform/platform.h"
+#include "port/platform.h"
 
 namespace quarvex::platform {
 

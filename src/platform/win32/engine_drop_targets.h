@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/platform.h"
 #include "platform/win32/event_loop.h"
+#include "port/platform.h"
 
 namespace quarvex::platform::win32 {
 

@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "platform/platform.h"
 #include "platform/win32/event_loop.h"
+#include "port/platform.h"
 
 namespace quarvex::platform::win32 {
 

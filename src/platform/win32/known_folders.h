@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "port/platform.h"
 
 namespace quarvex::platform::win32 {
 

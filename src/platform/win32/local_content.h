@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "access/http_message.h"
 #include "app/asset_set.h"
-#include "bridge/http_message.h"
 
 namespace quarvex::platform::win32 {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/file_drop_target.h"
+#include "port/platform.h"
 
 namespace quarvex::platform::win32 {
 

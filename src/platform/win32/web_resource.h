@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "bridge/http_message.h"
+#include "access/http_message.h"
 #include "platform/win32/com_callback.h"
 #include "util/result.h"
 

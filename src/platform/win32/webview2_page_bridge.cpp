@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "access/origin.h"
 #include "bridge/document_token.h"
 #include "bridge/ipc_reply.h"
-#include "bridge/origin.h"
 #include "platform/win32/com_text.h"
 #include "platform/win32/engine_wait.h"
 #include "platform/win32/local_content.h"

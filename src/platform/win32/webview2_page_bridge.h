@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
 #include "platform/win32/com_callback.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/event_registrations.h"
 #include "platform/win32/held_requests.h"
 #include "platform/win32/win32_bridge_target.h"
+#include "port/platform.h"
 #include "window/crash_reload_rule.h"
 
 namespace quarvex::platform::win32 {

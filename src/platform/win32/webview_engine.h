@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/platform.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/webview_host.h"
+#include "port/platform.h"
 #include "util/result.h"
 
 namespace quarvex::platform::win32 {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/platform.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/webview_engine.h"
+#include "port/platform.h"
 
 namespace quarvex::platform::win32 {
 

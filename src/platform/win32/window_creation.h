@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "port/platform.h"
 #include "util/result.h"
 
 namespace quarvex::platform::win32 {

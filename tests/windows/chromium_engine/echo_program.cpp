@@ -5,11 +5,11 @@
 
 #include <variant>
 
-#include "app/context.h"
-#include "app/process_entry.h"
-#include "app/startup.h"
+#include "access/context.h"
 #include "platform/win32/runtime_engine.h"
 #include "platform/win32/win32_platform.h"
+#include "program/process_entry.h"
+#include "program/startup.h"
 
 namespace {
 

@@ -1,0 +1,65 @@
+#include "access/context.h"
+
+#include "app/editor_address.h"
+#include "app/embedded_assets.h"
+#include "util/fatal.h"
+
+namespace quarvex::app {
+namespace {
+
+constexpr char kProductName[] = "QUARVEX";
+constexpr char kVersion[] = "0.1.0";
+constexpr char kIdentifier[] = "com.quarvex.editor";
+constexpr char kMainWindowTitle[] = "QUAR VEX";
+constexpr char kAuthors[] = "the QUARVEX developers";
+constexpr char kDescription[] = "Terminel Of js/py";
+
+template <typename T>
+T value_or_fatal(util::Result<T> result, std::string_view what) {
+  if (!result) util::fatal(std::string(what) + ": " + result.error().message);
+  return std::move(result).value();
+}
+
+WindowConfig main_window() {
+  WindowConfig window;
+  window.title = kMainWindowTitle;
+  window.url = value_or_fatal(parse_window_url(editor_address()), "invalid editor address");
+  return window;
+}
+
+Config configuration() {
+  Config config;
+  config.identity.product_name = kProductName;
+  config.identity.version = kVersion;
+  config.identity.identifier = kIdentifier;
+  config.app.windows.push_back(main_window());
+  config.bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                         "icons/icon.icns", "icons/icon.ico"};
+  return config;
+}
+
+PackageInfo package_info() {
+  return PackageInfo{
+      .name = kProductName,
+      .version = value_or_fatal(util::parse_semantic_version(kVersion), "invalid version"),
+      .authors = kAuthors,
+      .description = kDescription,
+      .package_name = kProductName,
+  };
+}
+
+}  // namespace
+
+AppContext build_context() {
+  return AppContext{
+      .config = configuration(),
+      .package_info = package_info(),
+      .default_window_icon = default_window_icon(),
+      .app_icon = std::nullopt,
+      .assets = AssetSet(embedded_assets()),
+      .permissions = bridge::build_permission_set(),
+      .plugin_global_api_scripts = std::nullopt,
+  };
+}
+
+}  // namespace quarvex::app

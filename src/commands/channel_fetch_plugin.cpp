@@ -1,0 +1,39 @@
+#include "commands/channel_fetch_plugin.h"
+
+#include <optional>
+
+#include "bridge/channel.h"
+#include "bridge/decimal_id.h"
+
+namespace quarvex::bridge {
+namespace {
+
+std::optional<uint32_t> channel_id(const HeaderMap& headers) {
+  const std::optional<std::string_view> value = find_header(headers, kChannelIdHeader);
+  if (!value || !is_header_string(*value)) return std::nullopt;
+  return parse_decimal_id(*value);
+}
+
+InvokeResponse as_response(ChannelData data) {
+  return std::visit([](auto& body) { return InvokeResponse(std::move(body)); }, data);
+}
+
+}  // namespace
+
+bool ChannelFetchPlugin::handle(InvokeRequest& request, const AccessResult&) {
+  if (request.command != "fetch") return false;
+  const std::optional<uint32_t> id = channel_id(request.headers);
+  if (!id) {
+    request.reply(InvokeFailure{"missing channel id header"});
+    return true;
+  }
+  util::Result<ChannelData> data = queue_.take(*id, request.webview_label);
+  if (!data) {
+    request.reply(InvokeFailure{data.error().message});
+    return true;
+  }
+  request.reply(as_response(std::move(data).value()));
+  return true;
+}
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "access/plugin_registry.h"
+#include "bridge/channel_data_queue.h"
+
+namespace quarvex::bridge {
+
+// The `__SHELL_CHANNEL__` namespace: `fetch` hands a page the channel body queued for it, named
+// by the `Shell-Channel-Id` request header.
+class ChannelFetchPlugin : public runtime::Plugin {
+ public:
+  explicit ChannelFetchPlugin(ChannelDataQueue& queue) : queue_(queue) {}
+
+  bool handle(InvokeRequest& request, const AccessResult& access) override;
+
+ private:
+  ChannelDataQueue& queue_;
+};
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "access/plugin_registry.h"
+#include "bridge/events/event_hub.h"
+
+namespace quarvex::bridge {
+
+// The `event` namespace: `listen`, `unlisten`, `emit` and `emit_to`. `listen` answers once the
+// calling document holds the listener, later and from the web view's thread.
+class EventPlugin : public runtime::Plugin {
+ public:
+  explicit EventPlugin(events::EventHub& hub) : hub_(hub) {}
+
+  bool handle(InvokeRequest& request, const AccessResult& access) override;
+
+ private:
+  void listen(InvokeRequest& request);
+  util::Status unlisten(const InvokeRequest& request);
+  util::Status emit(const InvokeRequest& request);
+  util::Status emit_to(const InvokeRequest& request);
+
+  events::EventHub& hub_;
+};
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "commands/path_plugin_syntax.h"
+#include "commands/window_plugin_support.h"
+#include "port/platform.h"
+
+namespace quarvex::bridge {
+
+// The `path` namespace: path texts in the desktop's own syntax, and the folders the desktop names
+// for the user and for this application. It reads no file.
+//
+// `resolve_directory` takes a folder name: "home", "data", "localData", "config", "cache",
+// "temp", "document", "download", "desktop", "resource", or one of the application's folders
+// below them, "appData", "appLocalData", "appConfig", "appCache" and "appLog".
+class PathPlugin : public AnsweringPlugin {
+ public:
+  // Relative paths resolve against `current_directory`; application folders are named after
+  // `identifier`.
+  PathPlugin(PagePlatform page_platform, platform::Platform& platform, std::string identifier,
+             std::string current_directory)
+      : syntax_(page_platform),
+        platform_(platform),
+        identifier_(std::move(identifier)),
+        current_directory_(std::move(current_directory)) {}
+
+ private:
+  std::optional<CommandOutcome> outcome(const InvokeRequest& request) override;
+  CommandOutcome resolve_directory(const CommandArguments& arguments) const;
+
+  PathSyntax syntax_;
+  platform::Platform& platform_;
+  std::string identifier_;
+  std::string current_directory_;
+};
+
+}  // namespace quarvex::bridge

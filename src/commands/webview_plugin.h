@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+
+#include "commands/window_plugin_support.h"
+#include "shell/window_registry.h"
+
+namespace quarvex::bridge {
+
+// The `webview` namespace: the web views of the shell's windows, each filling its window from the
+// client origin. A command addresses the web view named by its `label` argument, else the
+// caller's. Requests must arrive on the event-loop thread.
+class WebviewPlugin : public AnsweringPlugin {
+ public:
+  explicit WebviewPlugin(runtime::WindowRegistry& windows) : windows_(windows) {}
+
+ private:
+  std::optional<CommandOutcome> outcome(const InvokeRequest& request) override;
+  util::Result<window::PhysicalSize> webview_size(const InvokeRequest& request) const;
+
+  runtime::WindowRegistry& windows_;
+};
+
+}  // namespace quarvex::bridge

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "commands/window_plugin_support.h"
+#include "port/platform.h"
+#include "shell/window_registry.h"
+
+namespace quarvex::bridge {
+
+// The `window` namespace: what the shell knows of its windows and monitors, and the two actions
+// of drag regions (`start_dragging`, `internal_toggle_maximize`). A command addresses the window
+// named by its `label` argument, else the caller's window. Requests must arrive on the event-loop
+// thread, where the windows live.
+class WindowPlugin : public AnsweringPlugin {
+ public:
+  WindowPlugin(runtime::WindowRegistry& windows, platform::Platform& platform)
+      : windows_(windows), platform_(platform) {}
+
+ private:
+  std::optional<CommandOutcome> outcome(const InvokeRequest& request) override;
+  CommandOutcome act_on_window(const InvokeRequest& request);
+  CommandOutcome monitor_from_point(const InvokeRequest& request);
+  CommandOutcome current_monitor(const InvokeRequest& request);
+  util::Result<window::ShellWindow*> target(const InvokeRequest& request) const;
+
+  runtime::WindowRegistry& windows_;
+  platform::Platform& platform_;
+};
+
+}  // namespace quarvex::bridge

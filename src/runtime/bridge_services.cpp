@@ -1,0 +1,36 @@
+#include "runtime/bridge_services.h"
+
+#include "commands/standard_plugins.h"
+
+namespace quarvex::bridge {
+
+util::Result<std::unique_ptr<BridgeServices>> BridgeServices::build(
+    const app::AppContext& context, const InvokeKey& invoke_key, PagePlatform platform,
+    AppCommandHandler app_commands, std::ostream& diagnostics) {
+  std::unique_ptr<BridgeServices> services(
+      new BridgeServices(context, invoke_key, platform, std::move(app_commands), diagnostics));
+  util::Status registered = register_standard_plugins(services->plugins_, context,
+                                                      services->channel_data_, services->events_);
+  if (!registered) return registered.error();
+  return services;
+}
+
+BridgeServices::BridgeServices(const app::AppContext& context, const InvokeKey& invoke_key,
+                               PagePlatform platform, AppCommandHandler app_commands,
+                               std::ostream& diagnostics)
+    : origins_(forms_of(platform).address_form, frontend_dist_address(context.config.build),
+               protocols_),
+      permissions_(context.permissions),
+      decision_(invoke_key, origins_, permissions_, plugins_, std::move(app_commands), diagnostics),
+      page_scripts_(invoke_key,
+                    {.platform = platform,
+                     .freeze_prototype = context.config.app.security.freeze_prototype}) {}
+
+PageBridge BridgeServices::page_bridge(PostToMainThread post) {
+  return PageBridge(
+      page_scripts_, channel_data_,
+      [this](InvokeRequest request) { decision_.decide(std::move(request)); }, std::move(post),
+      events_);
+}
+
+}  // namespace quarvex::bridge
