@@ -1,5 +1,6 @@
 #include "bridge/page_scripts.h"
 
+#include "bridge/document_token.h"
 #include "bridge/page_script_sources.h"
 #include "bridge/script_template.h"
 
@@ -32,7 +33,9 @@ std::vector<std::string> render_plugins(const PagePlatformForms& forms) {
 std::string render_ipc_global(PagePlatform platform) {
   switch (platform) {
     case PagePlatform::kWindows:
-      return std::string(sources::kIpcGlobalWindowsJs);
+      return fill_script_template(
+          sources::kIpcGlobalWindowsJs,
+          {{"DOCUMENT_REPLY_FUNCTION", js_string_literal(kDocumentReplyFunctionName)}});
     case PagePlatform::kLinux:
       return fill_script_template(sources::kIpcGlobalLinuxJs,
                                   {{"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)}});

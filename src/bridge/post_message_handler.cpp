@@ -8,24 +8,28 @@
 
 namespace quarvex::bridge {
 
-void PostMessageHandler::handle(std::string_view message, std::string_view document_address) const {
-  dispatch(message, document_address, [this](const PostMessageRecord& record) -> ReplyChannel {
+void PostMessageHandler::handle(std::string_view message, std::string_view document_address,
+                                std::string_view document_token) const {
+  const WebViewEvaluator document =
+      document_token.empty() ? page_ : page_.for_document(document_token);
+  const ReplyFor reply_for = [&](const PostMessageRecord& record) -> ReplyChannel {
     const PostMessageReplyTarget target{
         .success_callback = record.callback,
         .error_callback = record.error,
         .custom_protocol_ipc_blocked = record.custom_protocol_ipc_blocked,
         .is_channel_fetch = record.cmd == kChannelFetchCommand,
     };
-    return [page = page_, &queue = queue_, target](InvokeResponse response) {
-      reply_by_script(page, queue, target, std::move(response));
+    return [document, &queue = queue_, target](InvokeResponse response) {
+      reply_by_script(document, queue, target, std::move(response));
     };
-  });
+  };
+  dispatch(document, message, document_address, reply_for);
 }
 
 void PostMessageHandler::handle_awaited(std::string_view message, std::string_view document_address,
                                         AwaitedAnswer answer) const {
   bool handed_on = false;
-  dispatch(message, document_address, [&](const PostMessageRecord& record) -> ReplyChannel {
+  dispatch(page_, message, document_address, [&](const PostMessageRecord& record) -> ReplyChannel {
     handed_on = true;
     return [answer = std::move(answer), success = record.callback,
             error = record.error](InvokeResponse response) {
@@ -36,12 +40,14 @@ void PostMessageHandler::handle_awaited(std::string_view message, std::string_vi
   if (!handed_on) answer(std::string());
 }
 
-void PostMessageHandler::dispatch(std::string_view message, std::string_view document_address,
+// The parse error goes to `document` like any reply: the parser's message quotes the text.
+void PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_view message,
+                                  std::string_view document_address,
                                   const ReplyFor& reply_for) const {
   if (!page_.webview()->is_alive()) return;
   util::Result<PostMessageRecord> parsed = parse_post_message_record(message);
   if (!parsed) {
-    page_.evaluate(console_error_script("JSON error: " + parsed.error().message));
+    document.evaluate(console_error_script("JSON error: " + parsed.error().message));
     return;
   }
   PostMessageRecord& record = parsed.value();

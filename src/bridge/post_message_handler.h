@@ -17,8 +17,10 @@ class PostMessageHandler {
       : page_(std::move(page)), queue_(queue), decide_(std::move(decide)) {}
 
   // Main thread. `document_address` is the address of the document that posted the message.
-  // The reply reaches the page as evaluated script.
-  void handle(std::string_view message, std::string_view document_address) const;
+  // The reply reaches the page as evaluated script; given the posting document's token
+  // (is_document_token), only that document runs it.
+  void handle(std::string_view message, std::string_view document_address,
+              std::string_view document_token = {}) const;
   // The reply is `answer`'s text (see awaited_reply_text), which the engine hands to the promise
   // of the posted message; a message that cannot be read is answered with an empty text.
   void handle_awaited(std::string_view message, std::string_view document_address,
@@ -26,8 +28,8 @@ class PostMessageHandler {
 
  private:
   using ReplyFor = std::function<ReplyChannel(const PostMessageRecord& record)>;
-  void dispatch(std::string_view message, std::string_view document_address,
-                const ReplyFor& reply_for) const;
+  void dispatch(const WebViewEvaluator& document, std::string_view message,
+                std::string_view document_address, const ReplyFor& reply_for) const;
 
   WebViewEvaluator page_;
   ChannelDataQueue& queue_;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "bridge/document_token.h"
+
 namespace quarvex::bridge {
 
 using ScriptCompletion = std::function<void(bool evaluated)>;
@@ -29,13 +31,22 @@ class WebViewTarget {
 using PostToMainThread = std::function<void(std::function<void()>)>;
 
 // Evaluates scripts in one web view from any thread. The work hops to the main thread in the
-// order it was asked for; a script for a web view that is gone by then is discarded.
+// order it was asked for; a script for a web view that is gone by then is discarded. One bound to a
+// document runs its scripts only while that document is the web view's current one.
 class WebViewEvaluator {
  public:
   WebViewEvaluator(std::shared_ptr<WebViewTarget> webview, PostToMainThread post)
       : webview_(std::move(webview)), post_(std::move(post)) {}
 
+  // Its scripts run only in the document that holds `document_token` (is_document_token).
+  WebViewEvaluator for_document(std::string_view document_token) const {
+    WebViewEvaluator bound = *this;
+    bound.document_token_ = document_token;
+    return bound;
+  }
+
   void evaluate(std::string script) const {
+    if (!document_token_.empty()) script = document_bound_script(document_token_, script);
     post_([webview = webview_, script = std::move(script)] {
       if (webview->is_alive()) webview->evaluate_script(script, {});
     });
@@ -48,6 +59,7 @@ class WebViewEvaluator {
  private:
   std::shared_ptr<WebViewTarget> webview_;
   PostToMainThread post_;
+  std::string document_token_;
 };
 
 }  // namespace quarvex::bridge

@@ -34,8 +34,17 @@ export function reply(body, { contentType = 'application/json', outcome = 'ok', 
 }
 
 // A page with the bridge installed. `fetch` answers every request unless a test replaces it.
+// `crypto.getRandomValues` counts up from `firstRandom`, so pages with different ones draw
+// different tokens and callback ids.
 export class FakePage {
-  constructor({ platform = 'windows', https = false, freeze = false, withoutIpc = false } = {}) {
+  constructor({
+    platform = 'windows',
+    https = false,
+    freeze = false,
+    withoutIpc = false,
+    firstRandom = 1000,
+  } = {}) {
+    this.platform = platform;
     this.requests = [];
     this.posts = [];
     this.warnings = [];
@@ -46,7 +55,7 @@ export class FakePage {
     // Sees every event that the page dispatches on its window.
     this.onEvent = () => {};
     this.respond = () => Promise.resolve(reply('null'));
-    let nextId = 1000;
+    let nextId = firstRandom;
     const context = {
       console: {
         warn: (...args) => this.warnings.push(args.join(' ')),
@@ -103,8 +112,10 @@ export class FakePage {
     for (const timer of this.timers.splice(0)) timer.run();
   }
 
+  // The record of the last post, without the document token that the Windows page puts first.
   lastRecord() {
-    return JSON.parse(this.posts.at(-1));
+    const posted = this.posts.at(-1);
+    return JSON.parse(this.platform === 'windows' ? posted.slice(TOKEN_LENGTH) : posted);
   }
 }
 

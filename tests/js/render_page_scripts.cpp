@@ -6,6 +6,8 @@
 //     the runCallback argument for the JSON text
 //   render_page_scripts channel <callback id>
 //     [scripts] of an indexed channel that sends small and large JSON and raw data, then ends
+//   render_page_scripts document-reply <document token> <callback id> < json-text
+//     [scripts] that answer a post-message call of that document with the JSON text
 #include <iostream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -15,6 +17,7 @@
 
 #include "bridge/channel.h"
 #include "bridge/page_scripts.h"
+#include "bridge/post_message_reply.h"
 #include "bridge/reply_scripts.h"
 
 namespace {
@@ -83,6 +86,18 @@ int print_channel_scripts(uint32_t callback_id) {
   return 0;
 }
 
+int print_document_reply(std::string_view document_token, uint32_t callback_id) {
+  auto webview = std::make_shared<RecordingWebView>();
+  ChannelDataQueue queue;
+  const std::string json(std::istreambuf_iterator<char>(std::cin), {});
+  const WebViewEvaluator page(webview, [](auto task) { task(); });
+  reply_by_script(page.for_document(document_token), queue,
+                  {.success_callback = callback_id, .custom_protocol_ipc_blocked = true},
+                  InvokeSuccess{json});
+  std::cout << nlohmann::json(webview->scripts).dump() << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,8 +106,12 @@ int main(int argc, char** argv) {
   if (mode == "channel" && argc == 3) {
     return print_channel_scripts(static_cast<uint32_t>(std::stoul(argv[2])));
   }
+  if (mode == "document-reply" && argc == 4) {
+    return print_document_reply(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
+  }
   if ((mode == "windows" || mode == "linux") && argc >= 5) return print_page_scripts(argc, argv);
   std::cerr << "usage: render_page_scripts windows|linux <key> <window> <webview> [https] "
-               "[freeze] | callback-argument | channel <callback id>\n";
+               "[freeze] | callback-argument | channel <callback id> | document-reply <token> "
+               "<callback id>\n";
   return 2;
 }

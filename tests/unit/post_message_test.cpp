@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/channel_data_queue.h"
+#include "bridge/document_token.h"
 #include "bridge/post_message_handler.h"
 #include "bridge/post_message_reply.h"
 #include "bridge/reply_scripts.h"
@@ -142,6 +143,50 @@ TEST_F(PostMessageTest, RepliesWithRunCallbackScripts) {
     ASSERT_EQ(page.scripts().size(), 1u) << c.name;
     EXPECT_EQ(page.scripts()[0], c.script) << c.name;
   }
+}
+
+TEST(DocumentToken, ReadsOnlyALowerCaseHexTokenInFrontOfAMessage) {
+  const std::string token = "0123456789abcdef0123456789abcdef";
+  const std::string posted = token + "{\"cmd\":1}";
+  const std::optional<TokenedMessage> read = read_tokened_message(posted);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->document_token, token);
+  EXPECT_EQ(read->text, "{\"cmd\":1}");
+  EXPECT_EQ(read_tokened_message(token).value().text, "");
+  for (const std::string& untokened :
+       {std::string(), std::string("{\"cmd\":1}"), token.substr(1),
+        "0123456789ABCDEF" + token.substr(16), "0123456789abcdeg" + token.substr(16),
+        "'); alert(1); ('" + token}) {
+    EXPECT_FALSE(read_tokened_message(untokened).has_value()) << untokened;
+  }
+}
+
+// A reply that the web view evaluates after a navigation must not run in the next document.
+TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
+  const std::string token = "00112233445566778899aabbccddeeff";
+  std::vector<InvokeRequest> decided;
+  PostMessageHandler handler(page.evaluator, queue,
+                             [&](InvokeRequest request) { decided.push_back(std::move(request)); });
+  const std::string record = R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k"})";
+  for (int call = 0; call < 3; ++call) handler.handle(record, kEditorPage, token);
+  ASSERT_EQ(decided.size(), 3u);
+  decided[0].reply(InvokeFailure{"refused"});
+  decided[1].reply(InvokeSuccess{"7"});
+  decided[2].reply(InvokeSuccess{json_object_of_size(9000)});
+  const std::vector<std::string> expected = {
+      document_bound_script(token, run_callback(2, "\"refused\"")),
+      document_bound_script(token, run_callback(1, "7"))};
+  ASSERT_EQ(page.scripts().size(), 3u);
+  EXPECT_EQ(page.scripts()[0], expected[0]);
+  EXPECT_EQ(page.scripts()[1], expected[1]);
+  EXPECT_TRUE(page.scripts()[2].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
+      << "the channel-fetch script too";
+  handler.handle("{\"unread", kEditorPage, token);
+  ASSERT_EQ(page.scripts().size(), 4u);
+  EXPECT_TRUE(page.scripts()[3].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
+      << "the parse error quotes the text, so it goes to the same document";
+  EXPECT_EQ(expected[1], "window.__SHELL_DOCUMENT_REPLY__('" + token +
+                             "', () => {\nwindow.__SHELL_INTERNALS__.runCallback(1, 7)\n})");
 }
 
 TEST_F(PostMessageTest, ParksLargeObjectsAndRawDataForTheChannelFetch) {

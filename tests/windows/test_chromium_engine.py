@@ -214,12 +214,10 @@ class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
                 self.assertEqual(answer, refused(command if command != "binary"
                                                  else "plugin:app|version"))
 
-    @unittest.skip("open fault: an answer on the post-message path is evaluated in whatever "
-                   "document the web view shows, so answers pending at a navigation reach the "
-                   "next document")
     def test_calls_pending_at_a_navigation_never_reach_the_next_document(self):
         landing = f"http://localhost:{self.run_.port}/landing.html"
         self.assertEqual(self.run_.landing["origin"], f"http://localhost:{self.run_.port}")
+        self.assertIs(self.run_.landing["tookReplyFunction"], False)
         strays = [line for line in self.run_.engine
                   if line.startswith(f"console {landing} ") and STRAY_CALLBACK in line]
         self.assertEqual(strays, [])

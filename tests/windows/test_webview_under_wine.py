@@ -222,13 +222,25 @@ class StandInEngineTest(unittest.TestCase):
         self.assertNotIn("wrong-key", self.run_.responses())
         self.assertIn("request wrong-key held until close", engine)
 
-    def test_web_message_is_answered_by_a_script_for_its_sender(self):
-        # Sent by the hosted editor while the web view was already on its way to the local page:
-        # the sender's own address decides, so the command is refused.
-        replies = [line for line in self.run_.engine() if line.startswith("execute script ")]
+    def test_web_message_is_answered_only_in_the_document_that_posted_it(self):
+        # Posted by the hosted editor, whose address decides, so each command is refused; the
+        # stand-in runs an answer's script only in the document holding the token it is bound to.
+        refusal = '"Command plugin:app|version not allowed by ACL")'
+        replies = [line for line in self.run_.engine()
+                   if line.startswith(("execute script ", "reply for another document "))]
         self.assertEqual(replies, [
-            "execute script window.__SHELL_INTERNALS__.runCallback(22, "
-            '"Command plugin:app|version not allowed by ACL")'])
+            f"execute script window.__SHELL_INTERNALS__.runCallback(22, {refusal}",
+            # Posted with a token of no document.
+            "reply for another document did nothing: "
+            f"window.__SHELL_INTERNALS__.runCallback(42, {refusal}",
+            # Posted in the task that navigated: answered once the local page was shown.
+            "reply for another document did nothing: "
+            f"window.__SHELL_INTERNALS__.runCallback(52, {refusal}",
+        ])
+
+    def test_a_message_without_a_document_token_is_dropped(self):
+        self.assertNotIn("runCallback(32,", "\n".join(self.run_.engine()))
+        self.assertIn("post-message dropped: it carries no document token", self.run_.lines)
 
     def test_page_actions(self):
         engine = self.run_.engine()
@@ -241,6 +253,13 @@ class StandInEngineTest(unittest.TestCase):
         self.assertIn("host window destroyed", engine)
         # The page took only its host window with it: the window stays until the user closes it.
         self.assertIn("client: {}x{}".format(*RESIZED_CLIENT), self.run_.window_after_play)
+
+    def test_engine_windows_hold_the_drop_target_while_they_exist(self):
+        # The stand-in replaces its window as after a process change, and destroys it on Close;
+        # a window destroyed with a target still registered is a fault (see the test above).
+        engine = self.run_.engine()
+        self.assertIn("engine window takes drops 1", engine)
+        self.assertIn("replaced engine window takes drops 1", engine)
 
     def test_web_view_is_shown_and_focused_and_follows_the_window(self):
         engine = self.run_.engine()

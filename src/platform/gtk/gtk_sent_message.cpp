@@ -2,6 +2,8 @@
 
 #include <boost/url/parse.hpp>
 
+#include "bridge/document_token.h"
+
 namespace quarvex::platform {
 namespace {
 
@@ -18,18 +20,13 @@ std::optional<std::string_view> keep_string(JSCValue* value, SentMessage& sent) 
   return data == nullptr ? std::string_view() : std::string_view(data, size);
 }
 
-bool is_document_token(std::string_view token) {
-  return token.size() == kDocumentTokenLength &&
-         token.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
 bool read_start(std::string_view start, SentMessage& sent) {
   if (start.empty()) return false;
   const char kind = start.front();
   if (kind != kPostedKind && kind != kAwaitedKind) return false;
-  const std::string_view token = start.substr(1, kDocumentTokenLength);
+  const std::string_view token = start.substr(1, bridge::kDocumentTokenLength);
   const std::string_view address = start.substr(1 + token.size());
-  if (!is_document_token(token) || !boost::urls::parse_uri(address)) return false;
+  if (!bridge::is_document_token(token) || !boost::urls::parse_uri(address)) return false;
   sent.document_token = token;
   sent.document_address = address;
   sent.awaited = kind == kAwaitedKind;

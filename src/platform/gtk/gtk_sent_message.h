@@ -14,9 +14,6 @@ struct BytesRelease {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 
-// Hex digits of the token that the bridge's script world draws for each document.
-inline constexpr size_t kDocumentTokenLength = 32;
-
 // A string that a document posted to the shell, with the token and the address of that document
 // as the bridge's own script world put them beside it. The views point into `bytes`, which the
 // message owns, so a large message is never copied on its way to the core.

@@ -1,10 +1,13 @@
 #include "platform/win32/webview2_page_bridge.h"
 
+#include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "access/origin.h"
+#include "bridge/document_token.h"
 #include "bridge/ipc_reply.h"
 #include "platform/win32/com_text.h"
 #include "platform/win32/engine_wait.h"
@@ -190,15 +193,22 @@ util::Status WebView2PageBridge::install_protocols() {
 }
 
 // A message that is no string is not the bridge's. The sender's own address goes with it: the
-// web view may have navigated elsewhere since the document sent it.
+// web view may have navigated elsewhere since the document sent it. The bridge puts its document's
+// token in front of every message; without one no reply could be kept from the next document, so
+// the message is dropped.
 HRESULT WebView2PageBridge::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* message) {
   LPWSTR text = nullptr;
   if (FAILED(message->TryGetWebMessageAsString(&text))) return S_OK;
   const std::string body = take_com_string(text);
+  const std::optional<bridge::TokenedMessage> posted = bridge::read_tokened_message(body);
+  if (!posted) {
+    std::cerr << "post-message dropped: it carries no document token\n";
+    return S_OK;
+  }
   LPWSTR source = nullptr;
   if (FAILED(message->get_Source(&source))) return S_OK;
   const std::string address = take_com_string(source);
-  loop_.guard([&] { bridge_->post_message.handle(body, address); });
+  loop_.guard([&] { bridge_->post_message.handle(posted->text, address, posted->document_token); });
   return S_OK;
 }
 

@@ -9,18 +9,6 @@ namespace {
 
 using window::PageLoad;
 
-std::vector<HWND> windows_below(HWND parent) {
-  std::vector<HWND> found;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 }  // namespace
 
 util::Result<std::unique_ptr<NativeWebView>> WebView2WebView::create(
@@ -54,7 +42,7 @@ WebView2WebView::WebView2WebView(Win32NativeWindow& window, std::unique_ptr<WebV
 WebView2WebView::~WebView2WebView() {
   window_.route_file_drops_to(nullptr);
   window_.follow_moves_with(nullptr);
-  revoke_drop_targets();
+  drop_targets_.reset();
   registrations_.clear();
   page_bridge_.reset();
   controller_->Close();
@@ -198,30 +186,17 @@ void WebView2WebView::focus() {
   controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
-// Windows the engine creates later get no drop target; the main window's own target covers
-// the rest of the client area.
 util::Status WebView2WebView::take_over_file_drops() {
   if (auto controller4 =
           query<ICoreWebView2Controller4>(controller_.Get(), IID_ICoreWebView2Controller4)) {
     if (util::Status put = check(controller4->put_AllowExternalDrop(FALSE)); !put) return put;
   }
+  drop_targets_.reset();
   if (host_) {
-    for (HWND engine_window : windows_below(host_->handle())) {
-      if (RevokeDragDrop(engine_window) == DRAGDROP_E_INVALIDHWND) continue;
-      auto* target = new FileDropTarget(engine_window, window_.loop());
-      target->route_to(&observer_);
-      if (SUCCEEDED(RegisterDragDrop(engine_window, target)))
-        drop_windows_.push_back(engine_window);
-      target->Release();
-    }
+    drop_targets_ = std::make_unique<EngineDropTargets>(host_->handle(), window_.loop(), observer_);
   }
   window_.route_file_drops_to(&observer_);
   return util::success();
-}
-
-void WebView2WebView::revoke_drop_targets() {
-  for (HWND engine_window : drop_windows_) RevokeDragDrop(engine_window);
-  drop_windows_.clear();
 }
 
 void WebView2WebView::set_bounds(window::PhysicalSize size) {

@@ -5,11 +5,10 @@
 #include <WebView2.h>
 
 #include <memory>
-#include <vector>
 
 #include "platform/win32/com_callback.h"
+#include "platform/win32/engine_drop_targets.h"
 #include "platform/win32/event_registrations.h"
-#include "platform/win32/file_drop_target.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/webview2_page_bridge.h"
 #include "platform/win32/webview_host.h"
@@ -47,7 +46,6 @@ class WebView2WebView final : public NativeWebView {
   // Runs a core callback inside an engine callback; see EventLoop::guard.
   void report(const std::function<void(WebViewObserver&)>& call);
   std::string current_address() const;
-  void revoke_drop_targets();
 
   Win32NativeWindow& window_;
   std::unique_ptr<WebViewHost> host_;
@@ -58,8 +56,7 @@ class WebView2WebView final : public NativeWebView {
   std::shared_ptr<HeldRequests> unanswered_requests_ = std::make_shared<HeldRequests>();
   std::unique_ptr<WebView2PageBridge> page_bridge_;
   EventRegistrations registrations_;
-  // The engine windows that got the shell's drop target.
-  std::vector<HWND> drop_windows_;
+  std::unique_ptr<EngineDropTargets> drop_targets_;
 };
 
 }  // namespace quarvex::platform::win32

@@ -8,10 +8,7 @@
 #ifndef CHROMIUM_ENGINE_H
 #define CHROMIUM_ENGINE_H
 
-#define COBJMACROS
-#include <windows.h>
-/* windows.h first: the SDK's header relies on its types. */
-#include <WebView2.h>
+#include "engine_common.h"
 
 /* ---- objects (engine_object.c) ---- */
 
@@ -59,8 +56,6 @@ int handler_snapshot(const HandlerList* list, IUnknown** out);
 
 void say(const char* format, ...);
 char* narrow(const wchar_t* text);
-wchar_t* wide(const char* text);
-wchar_t* com_copy(const wchar_t* text);
 char* format_text(const char* format, ...);
 /* Base64 of `size` bytes, and back; decoding writes the length to `size`. */
 char* base64_encode(const void* bytes, size_t size);

@@ -74,9 +74,6 @@ static void create_view_window(HWND host) {
 
 static Object controller;
 static ICoreWebView2Controller4Vtbl controller_table;
-static const IID* const controller_interfaces[] = {
-    &IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2, &IID_ICoreWebView2Controller3,
-    &IID_ICoreWebView2Controller4, NULL};
 static RECT bounds;
 static BOOL external_drop = TRUE;
 
@@ -205,17 +202,6 @@ static void controller_init(void) {
 
 static Object environment;
 static ICoreWebView2Environment10Vtbl environment_table;
-static const IID* const environment_interfaces[] = {&IID_ICoreWebView2Environment,
-                                                    &IID_ICoreWebView2Environment2,
-                                                    &IID_ICoreWebView2Environment3,
-                                                    &IID_ICoreWebView2Environment4,
-                                                    &IID_ICoreWebView2Environment5,
-                                                    &IID_ICoreWebView2Environment6,
-                                                    &IID_ICoreWebView2Environment7,
-                                                    &IID_ICoreWebView2Environment8,
-                                                    &IID_ICoreWebView2Environment9,
-                                                    &IID_ICoreWebView2Environment10,
-                                                    NULL};
 
 static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environment10* self,
                                                            ICoreWebView2ControllerOptions** out) {

@@ -6,12 +6,6 @@
 
 static Object settings;
 static ICoreWebView2Settings9Vtbl settings_table;
-static const IID* const settings_interfaces[] = {
-    &IID_ICoreWebView2Settings,  &IID_ICoreWebView2Settings2,
-    &IID_ICoreWebView2Settings3, &IID_ICoreWebView2Settings4,
-    &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6,
-    &IID_ICoreWebView2Settings7, &IID_ICoreWebView2Settings8,
-    &IID_ICoreWebView2Settings9, NULL};
 
 #define FLAG_SETTING(name, initial)                                                        \
   static BOOL name##_value = initial;                                                      \
@@ -62,7 +56,6 @@ static HRESULT STDMETHODCALLTYPE put_user_agent(ICoreWebView2Settings9* self, LP
 
 static Object profile;
 static ICoreWebView2ProfileVtbl profile_table;
-static const IID* const profile_interfaces[] = {&IID_ICoreWebView2Profile, NULL};
 
 static HRESULT STDMETHODCALLTYPE put_color_scheme(ICoreWebView2Profile* self,
                                                   COREWEBVIEW2_PREFERRED_COLOR_SCHEME scheme) {

@@ -11,29 +11,6 @@ ICoreWebView2* the_webview;
 
 static Object webview;
 static ICoreWebView2_22Vtbl webview_table;
-static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,
-                                                &IID_ICoreWebView2_2,
-                                                &IID_ICoreWebView2_3,
-                                                &IID_ICoreWebView2_4,
-                                                &IID_ICoreWebView2_5,
-                                                &IID_ICoreWebView2_6,
-                                                &IID_ICoreWebView2_7,
-                                                &IID_ICoreWebView2_8,
-                                                &IID_ICoreWebView2_9,
-                                                &IID_ICoreWebView2_10,
-                                                &IID_ICoreWebView2_11,
-                                                &IID_ICoreWebView2_12,
-                                                &IID_ICoreWebView2_13,
-                                                &IID_ICoreWebView2_14,
-                                                &IID_ICoreWebView2_15,
-                                                &IID_ICoreWebView2_16,
-                                                &IID_ICoreWebView2_17,
-                                                &IID_ICoreWebView2_18,
-                                                &IID_ICoreWebView2_19,
-                                                &IID_ICoreWebView2_20,
-                                                &IID_ICoreWebView2_21,
-                                                &IID_ICoreWebView2_22,
-                                                NULL};
 
 static ICoreWebView2Settings* settings;
 static ICoreWebView2Profile* profile;

@@ -5,10 +5,7 @@
 #ifndef STANDIN_H
 #define STANDIN_H
 
-#define COBJMACROS
-#include <windows.h>
-/* windows.h first: the SDK's header relies on its types. */
-#include <WebView2.h>
+#include "engine_common.h"
 
 /* Every object of the stand-in: its interface table first, then the interfaces it answers for,
  * each a prefix of that table. Objects live as long as the process, but count their references
@@ -37,8 +34,6 @@ void say(const char* format, ...);
 /* Something the real engine would refuse or do otherwise; the checks fail on any such line. */
 #define fault(...) say("fault: " __VA_ARGS__)
 char* narrow(const wchar_t* text);
-wchar_t* com_copy(const wchar_t* text);
-wchar_t* wide(const char* text);
 /* Runs `step` on the program's own message loop after `milliseconds`, as the engine raises its
  * events and completions: never inside the call that caused them. */
 void later(UINT milliseconds, void (*step)(void));
@@ -84,8 +79,21 @@ BOOL webview_contains_fullscreen_element(void);
 void webview_set_fullscreen_element(BOOL contains);
 /* The invoke key the bridge scripts carry; empty before they were added. */
 const char* webview_invoke_key(void);
+/* Hex digits of the token that the bridge's ipc global draws for each document, and the page
+ * function with which the shell runs a reply only in the document holding that token. */
+#define DOCUMENT_TOKEN_LENGTH 32
+#define DOCUMENT_REPLY_FUNCTION "__SHELL_DOCUMENT_REPLY__"
+/* The current document's token; empty where the bridge draws none. */
+const char* webview_document_token(void);
 /* Document-creation scripts added whose completion has not run yet. */
 int webview_scripts_pending(void);
+
+/* The engine's own window inside the host, where drops land; the engine destroys it as it closes
+ * and may replace it, as after a process change. */
+void engine_window_create(void);
+void engine_window_destroy(void);
+/* Whether the current one holds a drop target. */
+BOOL engine_window_takes_drops(void);
 
 /* The page: starts once the program navigates. */
 void page_play(const wchar_t* address);

@@ -86,20 +86,6 @@ char* narrow(const wchar_t* text) {
   return result;
 }
 
-wchar_t* wide(const char* text) {
-  int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, NULL, 0);
-  wchar_t* result = malloc((size_t)size * sizeof *result);
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, result, size);
-  return result;
-}
-
-wchar_t* com_copy(const wchar_t* text) {
-  size_t bytes = (wcslen(text) + 1) * sizeof *text;
-  wchar_t* copy = CoTaskMemAlloc(bytes);
-  memcpy(copy, text, bytes);
-  return copy;
-}
-
 #define MAX_STEPS 64
 static struct {
   UINT_PTR timer;

@@ -35,9 +35,6 @@ static HRESULT STDMETHODCALLTYPE get_in_private(ICoreWebView2ControllerOptions* 
 
 static Object controller;
 static ICoreWebView2Controller4Vtbl controller_table;
-static const IID* const controller_interfaces[] = {
-    &IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2, &IID_ICoreWebView2Controller3,
-    &IID_ICoreWebView2Controller4, NULL};
 
 static HRESULT STDMETHODCALLTYPE get_webview(ICoreWebView2Controller4* self,
                                              ICoreWebView2** webview) {
@@ -89,6 +86,8 @@ static HRESULT STDMETHODCALLTYPE close_controller(ICoreWebView2Controller4* self
   closed = TRUE;
   say("controller close");
   resource_requests_close();
+  /* The engine takes its windows out of the host as it closes. */
+  engine_window_destroy();
   return S_OK;
 }
 
@@ -155,17 +154,6 @@ static void controller_init(void) {
 
 static Object environment;
 static ICoreWebView2Environment10Vtbl environment_table;
-static const IID* const environment_interfaces[] = {&IID_ICoreWebView2Environment,
-                                                    &IID_ICoreWebView2Environment2,
-                                                    &IID_ICoreWebView2Environment3,
-                                                    &IID_ICoreWebView2Environment4,
-                                                    &IID_ICoreWebView2Environment5,
-                                                    &IID_ICoreWebView2Environment6,
-                                                    &IID_ICoreWebView2Environment7,
-                                                    &IID_ICoreWebView2Environment8,
-                                                    &IID_ICoreWebView2Environment9,
-                                                    &IID_ICoreWebView2Environment10,
-                                                    NULL};
 
 static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environment10* self,
                                                            ICoreWebView2ControllerOptions** out) {
@@ -193,13 +181,47 @@ static HRESULT STDMETHODCALLTYPE create_controller(
   say("create controller in %s, in private %d", parent_class, private_mode);
   free(parent_class);
   the_host = parent;
-  /* The engine's own window inside the host, where drops land. */
-  CreateWindowExW(0, L"Static", L"engine", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent, NULL, NULL,
-                  NULL);
+  engine_window_create();
   controller_done = handler;
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_AddRef(handler);
   later(20, complete_controller);
   return S_OK;
+}
+
+/* ---- the engine's own window inside the host, where drops land ---- */
+
+static HWND engine_window;
+static const wchar_t engine_window_class[] = L"StandInEngineWindow";
+/* Where OLE keeps a window's drop target, on Windows as under Wine. */
+static const wchar_t drop_target_property[] = L"OleDropTargetInterface";
+
+/* The reference: a drop target must be revoked before its window is destroyed, or OLE keeps it. */
+static LRESULT CALLBACK engine_window_procedure(HWND window, UINT message, WPARAM wparam,
+                                                LPARAM lparam) {
+  if (message == WM_NCDESTROY && GetPropW(window, drop_target_property) != NULL)
+    fault("engine window destroyed with a drop target still registered");
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void engine_window_create(void) {
+  static BOOL registered;
+  if (!registered) {
+    WNDCLASSW window_class = {.lpfnWndProc = engine_window_procedure,
+                              .hInstance = GetModuleHandleW(NULL),
+                              .lpszClassName = engine_window_class};
+    registered = RegisterClassW(&window_class) != 0;
+  }
+  engine_window = CreateWindowExW(0, engine_window_class, L"engine", WS_CHILD | WS_VISIBLE, 0, 0,
+                                  10, 10, the_host, NULL, GetModuleHandleW(NULL), NULL);
+}
+
+void engine_window_destroy(void) {
+  if (engine_window != NULL) DestroyWindow(engine_window);
+  engine_window = NULL;
+}
+
+BOOL engine_window_takes_drops(void) {
+  return engine_window != NULL && GetPropW(engine_window, drop_target_property) != NULL;
 }
 
 extern HRESULT STDMETHODCALLTYPE create_response(ICoreWebView2Environment10* self, IStream* content,

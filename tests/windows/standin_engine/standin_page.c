@@ -1,6 +1,7 @@
 /* The page the stand-in plays once the program navigates: what a hosted editor and a local page
  * would send, one step at a time on the program's message loop. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "standin.h"
@@ -155,13 +156,28 @@ static void call_version(const char* label, const char* origin) {
   call_app(label, IPC_VERSION, origin, webview_invoke_key());
 }
 
-static void post_message(const char* source, const char* record) {
+/* What the page's ipc.postMessage sends: the document's token, then the record. */
+static void post_message(const char* source, const char* token, const char* record) {
+  char* text = malloc(strlen(token) + strlen(record) + 1);
+  strcpy(text, token);
+  strcat(text, record);
   free(message_source);
   free(message_text);
   message_source = wide(source);
-  message_text = wide(record);
+  message_text = wide(text);
+  free(text);
   RAISE(handlers.web_message, ICoreWebView2WebMessageReceivedEventHandler, the_webview,
         (ICoreWebView2WebMessageReceivedEventArgs*)&message_args);
+}
+
+/* A version call over posted messages, answered through `callback`, or `callback + 1` on error. */
+static void post_version_call(const char* source, const char* token, int callback) {
+  char record[256];
+  snprintf(record, sizeof record,
+           "{\"cmd\":\"plugin:app|version\",\"callback\":%d,\"error\":%d,\"payload\":{},"
+           "\"options\":{},\"__SHELL_INVOKE_KEY__\":\"%s\"}",
+           callback, callback + 1, webview_invoke_key());
+  post_message(source, token, record);
 }
 
 static void step_remote_calls(void);
@@ -169,6 +185,7 @@ static void step_crafted_requests(void);
 static void step_messages(void);
 static void step_local_page(void);
 static void step_renderer_crash(void);
+static void step_engine_window_replaced(void);
 static void step_window_actions(void);
 static void step_dpi_change(void);
 static void step_await_resize(void);
@@ -224,18 +241,18 @@ static void step_crafted_requests(void) {
   later(STEP_MILLISECONDS, step_messages);
 }
 
+/* The token of the document that posts, none, and one of no document here. */
 static void step_messages(void) {
-  char record[256];
-  snprintf(record, sizeof record,
-           "{\"cmd\":\"plugin:app|version\",\"callback\":21,\"error\":22,\"payload\":{},"
-           "\"options\":{},\"__SHELL_INVOKE_KEY__\":\"%s\"}",
-           webview_invoke_key());
   /* The sender's address is the remote page's, though the web view is about to show another. */
-  post_message(REMOTE_ORIGIN "/", record);
+  post_version_call(REMOTE_ORIGIN "/", webview_document_token(), 21);
+  post_version_call(REMOTE_ORIGIN "/", "", 31);
+  post_version_call(REMOTE_ORIGIN "/", "0123456789abcdef0123456789abcdef", 41);
   later(STEP_MILLISECONDS, step_local_page);
 }
 
+/* A call made in the same task that navigates: its answer is ready only in the next document. */
 static void step_local_page(void) {
+  post_version_call(REMOTE_ORIGIN "/", webview_document_token(), 51);
   load(L"" LOCAL_PAGE);
   raise_resource_request(
       &(ResourceRequest){.label = "local-document", .method = "GET", .uri = LOCAL_PAGE});
@@ -268,6 +285,15 @@ static void step_renderer_crash(void) {
     say("fault: the page stayed on the error page: no reload after its renderer exited");
   load(L"" LOCAL_PAGE);
   call_version("after-crash-ipc", "http://quarvex.localhost");
+  later(STEP_MILLISECONDS, step_engine_window_replaced);
+}
+
+/* As after a process change: the engine's window goes and another takes its place. */
+static void step_engine_window_replaced(void) {
+  say("engine window takes drops %d", engine_window_takes_drops());
+  engine_window_destroy();
+  engine_window_create();
+  say("replaced engine window takes drops %d", engine_window_takes_drops());
   later(STEP_MILLISECONDS, step_window_actions);
 }
 

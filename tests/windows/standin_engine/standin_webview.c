@@ -1,5 +1,7 @@
 /* The web view, its settings and its profile. */
+#define _CRT_RAND_S
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "standin.h"
@@ -9,53 +11,39 @@ ICoreWebView2* the_webview;
 
 static Object webview;
 static ICoreWebView2_22Vtbl webview_table;
-static const IID* const webview_interfaces[] = {&IID_ICoreWebView2,
-                                                &IID_ICoreWebView2_2,
-                                                &IID_ICoreWebView2_3,
-                                                &IID_ICoreWebView2_4,
-                                                &IID_ICoreWebView2_5,
-                                                &IID_ICoreWebView2_6,
-                                                &IID_ICoreWebView2_7,
-                                                &IID_ICoreWebView2_8,
-                                                &IID_ICoreWebView2_9,
-                                                &IID_ICoreWebView2_10,
-                                                &IID_ICoreWebView2_11,
-                                                &IID_ICoreWebView2_12,
-                                                &IID_ICoreWebView2_13,
-                                                &IID_ICoreWebView2_14,
-                                                &IID_ICoreWebView2_15,
-                                                &IID_ICoreWebView2_16,
-                                                &IID_ICoreWebView2_17,
-                                                &IID_ICoreWebView2_18,
-                                                &IID_ICoreWebView2_19,
-                                                &IID_ICoreWebView2_20,
-                                                &IID_ICoreWebView2_21,
-                                                &IID_ICoreWebView2_22,
-                                                NULL};
 
 static wchar_t* source;
 static BOOL fullscreen_element;
 static char invoke_key[64];
+static BOOL bridge_draws_tokens;
+static char document_token[DOCUMENT_TOKEN_LENGTH + 1];
+
+/* What the bridge's ipc global does at the start of each document: 16 random bytes in hex. */
+static void draw_document_token(void) {
+  document_token[0] = '\0';
+  if (!bridge_draws_tokens) return;
+  for (int at = 0; at < DOCUMENT_TOKEN_LENGTH; at += 8) {
+    unsigned int random = 0;
+    if (rand_s(&random) != 0) fault("no random bytes for a document token");
+    snprintf(document_token + at, 9, "%08x", random);
+  }
+}
 
 void webview_set_source(const wchar_t* uri) {
   free(source);
   source = _wcsdup(uri);
+  draw_document_token();
 }
 
 BOOL webview_contains_fullscreen_element(void) { return fullscreen_element; }
 void webview_set_fullscreen_element(BOOL contains) { fullscreen_element = contains; }
 const char* webview_invoke_key(void) { return invoke_key; }
+const char* webview_document_token(void) { return document_token; }
 
 /* ---- settings ---- */
 
 static Object settings;
 static ICoreWebView2Settings9Vtbl settings_table;
-static const IID* const settings_interfaces[] = {
-    &IID_ICoreWebView2Settings,  &IID_ICoreWebView2Settings2,
-    &IID_ICoreWebView2Settings3, &IID_ICoreWebView2Settings4,
-    &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6,
-    &IID_ICoreWebView2Settings7, &IID_ICoreWebView2Settings8,
-    &IID_ICoreWebView2Settings9, NULL};
 
 #define FLAG_SETTING(name)                                                                \
   static HRESULT STDMETHODCALLTYPE put_##name(ICoreWebView2Settings9* self, BOOL value) { \
@@ -84,7 +72,6 @@ static HRESULT STDMETHODCALLTYPE put_user_agent(ICoreWebView2Settings9* self, LP
 
 static Object profile;
 static ICoreWebView2ProfileVtbl profile_table;
-static const IID* const profile_interfaces[] = {&IID_ICoreWebView2Profile, NULL};
 
 static HRESULT STDMETHODCALLTYPE put_color_scheme(ICoreWebView2Profile* self,
                                                   COREWEBVIEW2_PREFERRED_COLOR_SCHEME scheme) {
@@ -146,6 +133,14 @@ static void remember_invoke_key(const char* script) {
   invoke_key[end - found] = '\0';
 }
 
+/* The Windows ipc global defines the reply function and draws the document's token with it. */
+static void remember_reply_function(const char* script) {
+  if (strstr(script, "Object.defineProperty(window, \"" DOCUMENT_REPLY_FUNCTION "\"") != NULL &&
+      strstr(script, "crypto.getRandomValues") != NULL) {
+    bridge_draws_tokens = TRUE;
+  }
+}
+
 /* The reference: a document-creation script is in place once its completion has run, which
  * is later; a document that begins before then begins without it. */
 #define SCRIPT_MILLISECONDS 40
@@ -187,6 +182,7 @@ add_script(ICoreWebView2_22* self, LPCWSTR script,
   (void)self;
   char* text = narrow(script);
   remember_invoke_key(text);
+  remember_reply_function(text);
   say("document script of %zu bytes", strlen(text));
   keep_script(text);
   free(text);
@@ -197,31 +193,86 @@ add_script(ICoreWebView2_22* self, LPCWSTR script,
   return S_OK;
 }
 
-static void say_script(LPCWSTR script) {
-  char* text = narrow(script);
-  say("execute script %s", text);
-  free(text);
+/* A script the shell evaluates runs later, in whatever document the web view shows by then. A
+ * reply bound to a document ("window.<reply function>('<token>', () => {\n<script>\n})") runs
+ * its script only in the document that drew the token, as the ipc global's function does; a
+ * reply to a call left unbound could reach the next document. */
+#define BOUND_REPLY_START "window." DOCUMENT_REPLY_FUNCTION "('"
+#define BOUND_REPLY_MIDDLE "', () => {\n"
+#define BOUND_REPLY_END "\n})"
+
+static void run_bound_reply(char* script) {
+  const char* token = script + strlen(BOUND_REPLY_START);
+  char* body = (char*)token + DOCUMENT_TOKEN_LENGTH;
+  const size_t length = strlen(body);
+  if (length < strlen(BOUND_REPLY_MIDDLE) + strlen(BOUND_REPLY_END) ||
+      strncmp(body, BOUND_REPLY_MIDDLE, strlen(BOUND_REPLY_MIDDLE)) != 0 ||
+      strcmp(body + length - strlen(BOUND_REPLY_END), BOUND_REPLY_END) != 0) {
+    fault("malformed document reply %s", script);
+    return;
+  }
+  body[length - strlen(BOUND_REPLY_END)] = '\0';
+  body += strlen(BOUND_REPLY_MIDDLE);
+  if (document_token[0] != '\0' && strncmp(token, document_token, DOCUMENT_TOKEN_LENGTH) == 0) {
+    say("execute script %s", body);
+  } else {
+    say("reply for another document did nothing: %s", body);
+  }
 }
 
-static void script_done(void* handler) {
-  ICoreWebView2ExecuteScriptCompletedHandler* done = handler;
-  ICoreWebView2ExecuteScriptCompletedHandler_Invoke(done, S_OK, L"null");
-  ICoreWebView2ExecuteScriptCompletedHandler_Release(done);
+static void run_script(char* script) {
+  if (strncmp(script, BOUND_REPLY_START, strlen(BOUND_REPLY_START)) == 0) {
+    run_bound_reply(script);
+    return;
+  }
+  if (strstr(script, "__SHELL_INTERNALS__.runCallback(") != NULL)
+    fault("reply bound to no document: %s", script);
+  say("execute script %s", script);
+}
+
+typedef struct PendingScript {
+  char* text;
+  ICoreWebView2ExecuteScriptCompletedHandler* done;
+  ICoreWebView2ExecuteScriptWithResultCompletedHandler* done_with_result;
+} PendingScript;
+
+static Object script_result;
+
+static void script_run(void* context) {
+  PendingScript* pending = context;
+  run_script(pending->text);
+  if (pending->done != NULL) {
+    ICoreWebView2ExecuteScriptCompletedHandler_Invoke(pending->done, S_OK, L"null");
+    ICoreWebView2ExecuteScriptCompletedHandler_Release(pending->done);
+  }
+  if (pending->done_with_result != NULL) {
+    ICoreWebView2ExecuteScriptWithResultCompletedHandler_Invoke(
+        pending->done_with_result, S_OK, (ICoreWebView2ExecuteScriptResult*)&script_result);
+    ICoreWebView2ExecuteScriptWithResultCompletedHandler_Release(pending->done_with_result);
+  }
+  free(pending->text);
+  free(pending);
+}
+
+static void run_later(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* done,
+                      ICoreWebView2ExecuteScriptWithResultCompletedHandler* done_with_result) {
+  PendingScript* pending = malloc(sizeof *pending);
+  *pending = (PendingScript){narrow(script), done, done_with_result};
+  if (done != NULL) ICoreWebView2ExecuteScriptCompletedHandler_AddRef(done);
+  if (done_with_result != NULL)
+    ICoreWebView2ExecuteScriptWithResultCompletedHandler_AddRef(done_with_result);
+  later_with(0, script_run, pending);
 }
 
 static HRESULT STDMETHODCALLTYPE execute_script(ICoreWebView2_22* self, LPCWSTR script,
                                                 ICoreWebView2ExecuteScriptCompletedHandler* done) {
   (void)self;
-  say_script(script);
-  if (done == NULL) return S_OK;
-  ICoreWebView2ExecuteScriptCompletedHandler_AddRef(done);
-  later_with(0, script_done, done);
+  run_later(script, done, NULL);
   return S_OK;
 }
 
 /* ---- the outcome of a script run with ExecuteScriptWithResult: it ran to its end ---- */
 
-static Object script_result;
 static ICoreWebView2ExecuteScriptResultVtbl script_result_table;
 static const IID* const script_result_interfaces[] = {&IID_ICoreWebView2ExecuteScriptResult, NULL};
 
@@ -232,21 +283,12 @@ static HRESULT STDMETHODCALLTYPE result_succeeded(ICoreWebView2ExecuteScriptResu
   return S_OK;
 }
 
-static void script_with_result_done(void* handler) {
-  ICoreWebView2ExecuteScriptWithResultCompletedHandler* done = handler;
-  ICoreWebView2ExecuteScriptWithResultCompletedHandler_Invoke(
-      done, S_OK, (ICoreWebView2ExecuteScriptResult*)&script_result);
-  ICoreWebView2ExecuteScriptWithResultCompletedHandler_Release(done);
-}
-
 static HRESULT STDMETHODCALLTYPE
 execute_script_with_result(ICoreWebView2_22* self, LPCWSTR script,
                            ICoreWebView2ExecuteScriptWithResultCompletedHandler* done) {
   (void)self;
-  say_script(script);
   if (done == NULL) return E_POINTER;
-  ICoreWebView2ExecuteScriptWithResultCompletedHandler_AddRef(done);
-  later_with(0, script_with_result_done, done);
+  run_later(script, NULL, done);
   return S_OK;
 }
 
