@@ -3,8 +3,12 @@
 import os
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+# Enough of the program's standard error to show how it ended, without its whole run.
+_STDERR_TAIL = 4000
 
 
 def wait_until(condition, timeout):
@@ -49,13 +53,23 @@ class Program:
                                         stderr=self._stderr, start_new_session=True)
         return self
 
-    def __exit__(self, *_):
+    def __exit__(self, failure, *_):
+        if failure is not None:
+            self._tell_state()
         try:
             os.killpg(self.process.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
         self.process.wait()
         self._stderr.close()
+
+    def _tell_state(self):
+        """For a test that failed while the program ran: whether it was still running, and how its
+        standard error ends. A report that never came reads differently when the program died."""
+        code = self.process.poll()
+        state = "was still running" if code is None else f"had ended with exit code {code}"
+        sys.stderr.write(f"\n{self._command[0]} {state}; its standard error ends with:\n"
+                         f"{self.stderr()[-_STDERR_TAIL:]}\n")
 
     def wait(self, timeout):
         return self.process.wait(timeout=timeout)
