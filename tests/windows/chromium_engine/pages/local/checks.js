@@ -1,6 +1,7 @@
 // The shell's own page, served through the engine's web resource requests: dispatched calls with
-// JSON and binary bodies, a large result, the window's events, a frame of another origin, and,
-// after the page's process was killed and the page came back, calls over both transports.
+// JSON and binary bodies, a large result, the window's events (size, focus, close request), a
+// frame of another origin, and, after the page's process was killed and the page came back, calls
+// over both transports.
 const documentId = crypto.randomUUID();
 // Kept by the engine's storage, which outlives a page process.
 const load = Number(sessionStorage.getItem('loads')) + 1;
@@ -63,6 +64,10 @@ function listen(event, onEvent) {
   });
 }
 
+function reportFocus(focused) {
+  reportToEngine({ page: 'focus', focused });
+}
+
 // Holds the first close request of the window, reports it and lets go.
 async function holdOneCloseRequest() {
   const event = 'shell://close-requested';
@@ -104,6 +109,8 @@ async function firstLoad() {
     binaryEchoes: await binaryEchoes(),
     largeResult: await largeResult(),
     listenResize: await outcome(listen('shell://resize', (size) => reportToEngine({ page: 'resize', size }))),
+    listenFocus: await outcome(listen('shell://focus', () => reportFocus(true))),
+    listenBlur: await outcome(listen('shell://blur', () => reportFocus(false))),
     holdClose: await outcome(holdOneCloseRequest()),
   };
   findings.key = await keyFromFetchedHeaders();
