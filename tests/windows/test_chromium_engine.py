@@ -303,6 +303,10 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
         self.assertEqual(self.run_.focus_changes, [{"page": "focus", "focused": False},
                                                    {"page": "focus", "focused": True}])
 
+    def test_a_window_the_page_opens_is_taken_by_the_program_and_closed(self):
+        # Chromium made the popup and let the program decide; handled, the popup went away.
+        self.assertEqual(self.run_.first["openedWindow"], "closed")
+
     def test_a_cross_origin_frame_gets_no_bridge_and_no_key(self):
         frame = self.run_.frame
         self.assertIsNotNone(frame)

@@ -1,7 +1,7 @@
 // The shell's own page, served through the engine's web resource requests: dispatched calls with
 // JSON and binary bodies, a large result, the window's events (size, focus, close request), a
-// frame of another origin, and, after the page's process was killed and the page came back, calls
-// over both transports.
+// window.open, a frame of another origin, and, after the page's process was killed and the page
+// came back, calls over both transports.
 const documentId = crypto.randomUUID();
 // Kept by the engine's storage, which outlives a page process.
 const load = Number(sessionStorage.getItem('loads')) + 1;
@@ -84,6 +84,22 @@ async function holdOneCloseRequest() {
   return eventId;
 }
 
+// What becomes of the window a window.open makes: the program takes the request and opens
+// nothing, so Chromium closes the popup it had made. Looked at once a frame for ten seconds.
+function openedWindowFate() {
+  const opened = window.open('about:blank');
+  if (opened === null) return Promise.resolve('not made');
+  const deadline = performance.now() + 10000;
+  return new Promise((resolve) => {
+    const look = () => {
+      if (opened.closed) resolve('closed');
+      else if (performance.now() > deadline) resolve('still open');
+      else requestAnimationFrame(look);
+    };
+    look();
+  });
+}
+
 // A frame of another origin: Chromium keeps this page from loopback servers, so the frame is a
 // data: document (its origin is opaque) that runs one of the page's own files. It reports
 // through the page.
@@ -112,6 +128,7 @@ async function firstLoad() {
     listenFocus: await outcome(listen('shell://focus', () => reportFocus(true))),
     listenBlur: await outcome(listen('shell://blur', () => reportFocus(false))),
     holdClose: await outcome(holdOneCloseRequest()),
+    openedWindow: await openedWindowFate(),
   };
   findings.key = await keyFromFetchedHeaders();
   embedFrame();
