@@ -1,4 +1,5 @@
-"""The program's top-level windows on the X display, found and closed as a window manager would."""
+"""The program's top-level windows on the X display, found, closed and focused as a window manager
+would."""
 
 import ctypes
 import ctypes.util
@@ -8,6 +9,8 @@ import sys
 _CLIENT_MESSAGE = 33
 _IS_VIEWABLE = 2
 _ANY_PROPERTY_TYPE = 0
+_REVERT_TO_POINTER_ROOT = 1
+_CURRENT_TIME = 0
 
 
 class _ClientMessage(ctypes.Structure):
@@ -65,6 +68,7 @@ def _load_xlib():
                                           ctypes.POINTER(_Attributes)]
     xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                 ctypes.POINTER(_ClientMessage)]
+    xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
     xlib.XFree.argtypes = [ctypes.c_void_p]
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
@@ -131,11 +135,26 @@ class Display:
         subprocess.run([sys.executable, __file__, str(window)], check=True)
 
     def send_close_request(self, window):
+        self._send_protocol_message(window, "WM_DELETE_WINDOW")
+
+    def hand_focus_to(self, window):
+        """What a window manager sends to the window the user picks: the window takes the keyboard
+        focus itself."""
+        self._send_protocol_message(window, "WM_TAKE_FOCUS")
+
+    def take_focus_away(self):
+        """Gives the keyboard focus to the root window, which no program owns."""
+        self._xlib.XSetInputFocus(self._display, self._root, _REVERT_TO_POINTER_ROOT,
+                                  _CURRENT_TIME)
+        self._xlib.XSync(self._display, 0)
+
+    def _send_protocol_message(self, window, protocol):
+        # The message's time, data[1], stays CurrentTime.
         message = _ClientMessage(type=_CLIENT_MESSAGE, send_event=1, display=self._display,
                                  window=window, message_type=self._atom("WM_PROTOCOLS"), format=32)
-        message.data[0] = self._atom("WM_DELETE_WINDOW")
+        message.data[0] = self._atom(protocol)
         if not self._xlib.XSendEvent(self._display, window, 0, 0, ctypes.byref(message)):
-            raise RuntimeError("the close request was not sent")
+            raise RuntimeError(f"the {protocol} message was not sent")
         # A busy X server drops the last requests of a client that hangs up before it has read
         # them; the round trip makes sure it has taken this one, however the sender then ends.
         self._xlib.XSync(self._display, 0)

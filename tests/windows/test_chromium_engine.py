@@ -23,6 +23,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent / "chromium_engine"))
 
 import engine_session  # noqa: E402
 from page_server import PageServer  # noqa: E402
+from x11_windows import Display  # noqa: E402
 
 PAGES = pathlib.Path(__file__).parent / "chromium_engine" / "pages"
 PROGRAMS = windows_build.BUILD_DIR / "tests" / "windows" / "chromium_engine"
@@ -145,6 +146,23 @@ def wait_for_size(program, size):
             return report
 
 
+def move_focus_away_and_back(program):
+    """The focus reports of the page while the X focus goes to the root window and a window
+    manager's message hands it back to the program's window. (Wine deactivates a window that
+    loses the X focus, but activates one only on that message: a plain XSetInputFocus to it is
+    not enough.)"""
+    display = Display()
+    try:
+        [window] = display.windows_of(program.process.pid)
+        display.take_focus_away()
+        changes = [ChromiumRun.report_of(program, "focus")]
+        display.hand_focus_to(window)
+        changes.append(ChromiumRun.report_of(program, "focus"))
+        return changes
+    finally:
+        display.close()
+
+
 class EngineRecordChecks:
     def test_every_call_of_the_adapter_is_mapped(self):
         self.assertEqual([line for line in self.run_.engine if "unmapped call" in line], [])
@@ -225,8 +243,9 @@ class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
 
 class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
     """The shell's own page, served from its asset set through web resource requests, with a
-    data: frame (another origin); the window is resized and closed once (the page holds that
-    request), then Chromium's renderer is killed and the page must work again once reloaded."""
+    data: frame (another origin); the X focus leaves the window and is handed back, the window is
+    resized and closed once (the page holds that request), then Chromium's renderer is killed and
+    the page must work again once reloaded."""
 
     @classmethod
     def setUpClass(cls):
@@ -237,6 +256,7 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
             run.frame = run.report_of(program, "frame")
             if run.first is None:
                 return
+            run.focus_changes = move_focus_away_and_back(program)
             probe("resize-shell-window", "640", "480")
             run.resized = wait_for_size(program, {"width": 640, "height": 480})
             probe("close-shell-window")
@@ -274,6 +294,18 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
         self.assertIn("ok", self.run_.first["holdClose"])
         self.assertIsNotNone(self.run_.close_requested)
         self.assertTrue(self.run_.alive_after_close_request)
+
+    def test_the_page_hears_the_window_lose_and_regain_the_focus(self):
+        # Handed back, the focus lands on the window itself: only the window's passing it on into
+        # the engine makes the engine report it.
+        self.assertIn("ok", self.run_.first["listenFocus"])
+        self.assertIn("ok", self.run_.first["listenBlur"])
+        self.assertEqual(self.run_.focus_changes, [{"page": "focus", "focused": False},
+                                                   {"page": "focus", "focused": True}])
+
+    def test_a_window_the_page_opens_is_taken_by_the_program_and_closed(self):
+        # Chromium made the popup and let the program decide; handled, the popup went away.
+        self.assertEqual(self.run_.first["openedWindow"], "closed")
 
     def test_a_cross_origin_frame_gets_no_bridge_and_no_key(self):
         frame = self.run_.frame

@@ -24,6 +24,9 @@ const chromium = spawn(
     '--no-first-run',
     '--no-default-browser-check',
     '--remote-debugging-pipe',
+    // The real engine blocks no popup: each window.open, with or without a user's gesture, is a
+    // new window request for the program.
+    '--disable-popup-blocking',
     `--user-data-dir=${profile}`,
   ],
   { stdio: ['ignore', 'ignore', process.env.QUARVEX_RELAY_VERBOSE ? 'inherit' : 'ignore', 'pipe', 'pipe'] },

@@ -1,6 +1,7 @@
 // The shell's own page, served through the engine's web resource requests: dispatched calls with
-// JSON and binary bodies, a large result, the window's events, a frame of another origin, and,
-// after the page's process was killed and the page came back, calls over both transports.
+// JSON and binary bodies, a large result, the window's events (size, focus, close request), a
+// window.open, a frame of another origin, and, after the page's process was killed and the page
+// came back, calls over both transports.
 const documentId = crypto.randomUUID();
 // Kept by the engine's storage, which outlives a page process.
 const load = Number(sessionStorage.getItem('loads')) + 1;
@@ -63,6 +64,10 @@ function listen(event, onEvent) {
   });
 }
 
+function reportFocus(focused) {
+  reportToEngine({ page: 'focus', focused });
+}
+
 // Holds the first close request of the window, reports it and lets go.
 async function holdOneCloseRequest() {
   const event = 'shell://close-requested';
@@ -77,6 +82,22 @@ async function holdOneCloseRequest() {
     handler,
   });
   return eventId;
+}
+
+// What becomes of the window a window.open makes: the program takes the request and opens
+// nothing, so Chromium closes the popup it had made. Looked at once a frame for ten seconds.
+function openedWindowFate() {
+  const opened = window.open('about:blank');
+  if (opened === null) return Promise.resolve('not made');
+  const deadline = performance.now() + 10000;
+  return new Promise((resolve) => {
+    const look = () => {
+      if (opened.closed) resolve('closed');
+      else if (performance.now() > deadline) resolve('still open');
+      else requestAnimationFrame(look);
+    };
+    look();
+  });
 }
 
 // A frame of another origin: Chromium keeps this page from loopback servers, so the frame is a
@@ -104,7 +125,10 @@ async function firstLoad() {
     binaryEchoes: await binaryEchoes(),
     largeResult: await largeResult(),
     listenResize: await outcome(listen('shell://resize', (size) => reportToEngine({ page: 'resize', size }))),
+    listenFocus: await outcome(listen('shell://focus', () => reportFocus(true))),
+    listenBlur: await outcome(listen('shell://blur', () => reportFocus(false))),
     holdClose: await outcome(holdOneCloseRequest()),
+    openedWindow: await openedWindowFate(),
   };
   findings.key = await keyFromFetchedHeaders();
   embedFrame();
