@@ -30,9 +30,10 @@ add_custom_command(
   OUTPUT ${QUARVEX_RESOURCE_OBJECT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
   COMMAND ${CMAKE_RC_COMPILER} --input-format=rc --output-format=coff
-          -i app.rc -o ${QUARVEX_RESOURCE_OBJECT}
+          --include-dir=${CMAKE_BINARY_DIR}/generated -i app.rc -o ${QUARVEX_RESOURCE_OBJECT}
   WORKING_DIRECTORY ${QUARVEX_WINDOWS_RESOURCES}
   DEPENDS ${QUARVEX_WINDOWS_RESOURCES}/app.rc ${QUARVEX_WINDOWS_RESOURCES}/app.manifest
+          ${CMAKE_BINARY_DIR}/generated/app/product_version.h
           ${CMAKE_SOURCE_DIR}/resources/icons/icon.ico
   COMMENT "Compiling the Windows resources"
   VERBATIM)

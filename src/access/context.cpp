@@ -2,13 +2,14 @@
 
 #include "app/editor_address.h"
 #include "app/embedded_assets.h"
+#include "app/product_version.h"
 #include "util/fatal.h"
 
 namespace quarvex::app {
 namespace {
 
 constexpr char kProductName[] = "QUARVEX";
-constexpr char kVersion[] = "0.1.0";
+constexpr char kVersion[] = QUARVEX_VERSION_TEXT;
 constexpr char kIdentifier[] = "com.quarvex.editor";
 constexpr char kMainWindowTitle[] = "QUAR VEX";
 constexpr char kAuthors[] = "the QUARVEX developers";
