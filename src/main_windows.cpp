@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "access/context.h"
-#include "platform/win32/runtime_engine.h"
+#include "platform/win32/webview2_engine.h"
 #include "platform/win32/win32_platform.h"
 #include "program/process_entry.h"
 #include "program/startup.h"

@@ -10,7 +10,7 @@
 
 #include "access/context.h"
 #include "platform/gtk/gtk_platform.h"
-#include "platform/gtk/gtk_window.h"
+#include "platform/gtk/gtk_native_window.h"
 #include "program/process_entry.h"
 #include "program/startup.h"
 #include "util/fatal.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bridge/page_scripts.h"
-#include "platform/gtk/gtk_awaited_answer.h"
-#include "platform/gtk/gtk_scheme_response.h"
-#include "platform/gtk/gtk_sent_message.h"
+#include "platform/gtk/awaited_message_sender.h"
+#include "platform/gtk/scheme_response.h"
+#include "platform/gtk/sent_message.h"
 
 namespace quarvex::platform {
 namespace {

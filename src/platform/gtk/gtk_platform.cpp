@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gtk/gtk_appearance.h"
-#include "platform/gtk/gtk_heap_tuning.h"
-#include "platform/gtk/gtk_webview.h"
-#include "platform/gtk/gtk_window.h"
+#include "platform/gtk/appearance.h"
+#include "platform/gtk/heap_tuning.h"
+#include "platform/gtk/gtk_native_webview.h"
+#include "platform/gtk/gtk_native_window.h"
 #include "util/fatal.h"
 
 namespace quarvex::platform {

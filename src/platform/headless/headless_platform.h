@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_records.h"
+#include "platform/headless/records.h"
 #include "platform/headless/headless_window.h"
 #include "port/platform.h"
 

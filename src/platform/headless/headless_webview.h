@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bridge/page_bridge.h"
-#include "platform/headless/headless_records.h"
+#include "platform/headless/records.h"
 #include "port/platform.h"
 
 namespace quarvex::platform {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/headless_records.h"
+#include "platform/headless/records.h"
 #include "port/platform.h"
 
 namespace quarvex::platform {

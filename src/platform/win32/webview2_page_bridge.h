@@ -12,7 +12,7 @@
 #include "platform/win32/event_loop.h"
 #include "platform/win32/event_registrations.h"
 #include "platform/win32/held_requests.h"
-#include "platform/win32/win32_bridge_target.h"
+#include "platform/win32/webview2_bridge_target.h"
 #include "port/platform.h"
 #include "window/crash_reload_rule.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/win32/native_window.h"
+#include "platform/win32/win32_native_window.h"
 #include "platform/win32/webview_host.h"
 #include "port/platform.h"
 #include "util/result.h"

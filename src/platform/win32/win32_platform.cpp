@@ -7,8 +7,8 @@
 #include "platform/win32/known_folders.h"
 #include "platform/win32/message_dialog.h"
 #include "platform/win32/monitors.h"
-#include "platform/win32/native_window.h"
-#include "platform/win32/runtime_presence.h"
+#include "platform/win32/win32_native_window.h"
+#include "platform/win32/engine_presence.h"
 
 namespace quarvex::platform::win32 {
 namespace {

@@ -1,6 +1,6 @@
 // What the top-level window's messages tell the core.
 #include "platform/win32/dpi_awareness.h"
-#include "platform/win32/native_window.h"
+#include "platform/win32/win32_native_window.h"
 
 namespace quarvex::platform::win32 {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/gtk/gtk_local_content.h"
+#include "platform/gtk/local_content.h"
 
 #include <string>
 
 #include "access/origin.h"
-#include "platform/gtk/gtk_scheme_response.h"
+#include "platform/gtk/scheme_response.h"
 
 namespace quarvex::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/native_window.h"
+#include "platform/win32/win32_native_window.h"
 
 #include <dwmapi.h>
 

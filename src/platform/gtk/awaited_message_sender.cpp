@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_awaited_answer.h"
+#include "platform/gtk/awaited_message_sender.h"
 
 #include <memory>
 #include <optional>

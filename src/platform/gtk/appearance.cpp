@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_appearance.h"
+#include "platform/gtk/appearance.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_scheme_response.h"
+#include "platform/gtk/scheme_response.h"
 
 namespace quarvex::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_sent_message.h"
+#include "platform/gtk/sent_message.h"
 
 #include <boost/url/parse.hpp>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/runtime_engine.h"
+#include "platform/win32/webview2_engine.h"
 
 #include <memory>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "platform/win32/com_text.h"
 #include "platform/win32/engine_wait.h"
 #include "platform/win32/environment_options.h"
-#include "platform/win32/runtime_loader.h"
+#include "platform/win32/webview2_loader.h"
 #include "platform/win32/webview2_webview.h"
 #include "platform/win32/wide_text.h"
 

@@ -1,9 +1,9 @@
-#include "platform/gtk/gtk_webview.h"
+#include "platform/gtk/gtk_native_webview.h"
 
 #include <cmath>
 
-#include "platform/gtk/gtk_appearance.h"
-#include "platform/gtk/gtk_local_content.h"
+#include "platform/gtk/appearance.h"
+#include "platform/gtk/local_content.h"
 
 namespace quarvex::platform {
 namespace {

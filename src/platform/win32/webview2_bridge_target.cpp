@@ -1,4 +1,4 @@
-#include "platform/win32/win32_bridge_target.h"
+#include "platform/win32/webview2_bridge_target.h"
 
 #include "platform/win32/wide_text.h"
 

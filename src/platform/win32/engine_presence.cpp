@@ -1,8 +1,8 @@
-#include "platform/win32/runtime_presence.h"
+#include "platform/win32/engine_presence.h"
 
 #include "platform/win32/com_callback.h"
 #include "platform/win32/environment_options.h"
-#include "platform/win32/runtime_loader.h"
+#include "platform/win32/webview2_loader.h"
 
 namespace quarvex::platform::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_window.h"
+#include "platform/gtk/gtk_native_window.h"
 
 #include <algorithm>
 #include <cmath>

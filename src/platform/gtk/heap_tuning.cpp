@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_heap_tuning.h"
+#include "platform/gtk/heap_tuning.h"
 
 #include <malloc.h>
 

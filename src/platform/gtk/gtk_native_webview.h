@@ -6,7 +6,7 @@
 
 #include "platform/gtk/gtk_file_drop.h"
 #include "platform/gtk/gtk_page_bridge.h"
-#include "platform/gtk/gtk_window.h"
+#include "platform/gtk/gtk_native_window.h"
 
 namespace quarvex::platform {
 
