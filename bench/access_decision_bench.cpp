@@ -15,20 +15,20 @@ constexpr char kKey[] = "rX7#k2Lq9-Zt/4Wm+8Vb";
 // URL arrives parsed; `request_copy` measures that copy alone.
 class Decision {
  public:
-  InvokeRequest request(const char* command, const char* url) {
-    return InvokeRequest{
+  access::InvokeRequest request(const char* command, const char* url) {
+    return access::InvokeRequest{
         .command = command,
         .url = boost::urls::url(boost::urls::parse_uri(url).value()),
         .invoke_key = kKey,
         .webview_label = "main",
         .window_label = "main",
-        .reply = [this](InvokeResponse response) { last_response_ = std::move(response); },
+        .reply = [this](access::InvokeResponse response) { last_response_ = std::move(response); },
     };
   }
 
   // Fails the benchmark unless every decision ended in the expected kind of reply.
   template <typename Response>
-  void run(benchmark::State& state, const InvokeRequest& prepared) {
+  void run(benchmark::State& state, const access::InvokeRequest& prepared) {
     if (!registered_) return state.SkipWithError(registered_.error().message.c_str());
     for (auto _ : state) {
       last_response_.reset();
@@ -40,41 +40,41 @@ class Decision {
   }
 
  private:
-  const app::AppContext context_ = app::build_context();
-  const InvokeKey key_ = InvokeKey::from_text(kKey);
-  runtime::CustomProtocolRegistry protocols_;
-  const OriginClassifier origins_{ProtocolAddressForm::kLocalhostSubdomain, std::nullopt,
+  const access::AppContext context_ = access::build_context();
+  const access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
+  access::CustomProtocolRegistry protocols_;
+  const access::OriginClassifier origins_{access::ProtocolAddressForm::kLocalhostSubdomain, std::nullopt,
                                   protocols_};
-  const PermissionAuthority permissions_{build_permission_set()};
+  const access::PermissionAuthority permissions_{build_permission_set()};
   ChannelDataQueue channel_data_;
   events::EventHub events_;
-  runtime::PluginRegistry plugins_;
+  access::PluginRegistry plugins_;
   const util::Status registered_ =
       register_standard_plugins(plugins_, context_, channel_data_, events_);
-  const AccessDecision decision_{key_, origins_, permissions_, plugins_};
-  std::optional<InvokeResponse> last_response_;
+  const access::AccessDecision decision_{key_, origins_, permissions_, plugins_};
+  std::optional<access::InvokeResponse> last_response_;
 };
 
 void remote_refused(benchmark::State& state) {
   Decision decision;
-  decision.run<InvokeFailure>(
+  decision.run<access::InvokeFailure>(
       state, decision.request("plugin:window|title", "https://editor.quarvex.com/"));
 }
 BENCHMARK(remote_refused);
 
 void local_dispatched(benchmark::State& state) {
   Decision decision;
-  decision.run<InvokeSuccess>(
+  decision.run<access::InvokeSuccess>(
       state, decision.request("plugin:app|name", "http://quarvex.localhost/index.html"));
 }
 BENCHMARK(local_dispatched);
 
 void request_copy(benchmark::State& state) {
   Decision decision;
-  const InvokeRequest prepared =
+  const access::InvokeRequest prepared =
       decision.request("plugin:window|title", "https://editor.quarvex.com/");
   for (auto _ : state) {
-    InvokeRequest copy = prepared;
+    access::InvokeRequest copy = prepared;
     benchmark::DoNotOptimize(copy);
   }
 }

@@ -36,12 +36,12 @@ void raw_channel_body_queued_and_fetched(benchmark::State& state) {
   std::vector<uint8_t> bytes(kBodySize, 0x5a);
   uint32_t next_id = 0;
   for (auto _ : state) {
-    send_unindexed(page, queue, 42, InvokeRawSuccess{std::move(bytes)});
-    std::optional<HttpResponse> reply;
-    InvokeRequest request{
+    send_unindexed(page, queue, 42, access::InvokeRawSuccess{std::move(bytes)});
+    std::optional<access::HttpResponse> reply;
+    access::InvokeRequest request{
         .command = "fetch",
         .webview_label = "main",
-        .reply = [&](InvokeResponse response) { reply = ipc_outcome_reply(std::move(response)); },
+        .reply = [&](access::InvokeResponse response) { reply = ipc_outcome_reply(std::move(response)); },
         .headers = {{"Shell-Channel-Id", std::to_string(next_id++)}}};
     fetch.handle(request, {});
     if (!reply || reply->body.size() != kBodySize) {

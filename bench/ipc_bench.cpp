@@ -26,15 +26,15 @@ class EditorWebView : public WebViewTarget {
 // posted work at once.
 class EditorProtocol {
  public:
-  std::optional<HttpResponse> handle(HttpRequest request) {
-    std::optional<HttpResponse> response;
-    ipc_.handle(std::move(request), [&](HttpResponse r) { response = std::move(r); });
+  std::optional<access::HttpResponse> handle(access::HttpRequest request) {
+    std::optional<access::HttpResponse> response;
+    ipc_.handle(std::move(request), [&](access::HttpResponse r) { response = std::move(r); });
     return response;
   }
 
  private:
-  const app::AppContext context_ = app::build_context();
-  const InvokeKey key_ = InvokeKey::from_text(kKey);
+  const access::AppContext context_ = access::build_context();
+  const access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
   const std::unique_ptr<BridgeServices> services_ =
       BridgeServices::build(context_, key_, PagePlatform::kLinux).value();
   const IpcProtocol ipc_ = services_->page_bridge([](std::function<void()> task) { task(); })
@@ -47,7 +47,7 @@ class EditorProtocol {
 void refused_ipc_request(benchmark::State& state) {
   EditorProtocol protocol;
   const std::string body = R"({"label":"main"})";
-  const HttpRequest prepared{.method = "POST",
+  const access::HttpRequest prepared{.method = "POST",
                              .path = "/plugin%3Awindow%7Ctitle",
                              .headers = {{"Content-Type", "application/json"},
                                          {"Shell-Invoke-Key", kKey},
@@ -58,7 +58,7 @@ void refused_ipc_request(benchmark::State& state) {
                                          {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64)"}},
                              .body = {body.begin(), body.end()}};
   for (auto _ : state) {
-    std::optional<HttpResponse> response = protocol.handle(prepared);
+    std::optional<access::HttpResponse> response = protocol.handle(prepared);
     if (!response || find_header(response->headers, "Shell-Response") != "error") {
       return state.SkipWithError("the request was not refused");
     }

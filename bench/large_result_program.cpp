@@ -17,7 +17,7 @@ namespace {
 constexpr uint64_t kLongestResult = 64 * 1024 * 1024;
 
 // The `length` argument of the call, when it is a count up to kLongestResult.
-std::optional<uint64_t> length_asked(const quarvex::bridge::InvokeBody& body) {
+std::optional<uint64_t> length_asked(const quarvex::access::InvokeBody& body) {
   const auto* arguments = std::get_if<nlohmann::json>(&body);
   if (arguments == nullptr || !arguments->is_object()) return std::nullopt;
   const auto length = arguments->find("length");
@@ -26,13 +26,13 @@ std::optional<uint64_t> length_asked(const quarvex::bridge::InvokeBody& body) {
   return count <= kLongestResult ? std::optional(count) : std::nullopt;
 }
 
-bool answer_large_result(quarvex::bridge::InvokeRequest& request) {
+bool answer_large_result(quarvex::access::InvokeRequest& request) {
   if (request.command != "large_result") return false;
   const std::optional<uint64_t> length = length_asked(request.body);
   if (!length) {
-    request.reply(quarvex::bridge::InvokeFailure{"length: a count of bytes up to 64 MiB"});
+    request.reply(quarvex::access::InvokeFailure{"length: a count of bytes up to 64 MiB"});
   } else {
-    request.reply(quarvex::bridge::InvokeSuccess{'"' + std::string(*length, 'x') + '"'});
+    request.reply(quarvex::access::InvokeSuccess{'"' + std::string(*length, 'x') + '"'});
   }
   return true;
 }
@@ -44,6 +44,6 @@ int main() {
     quarvex::platform::GtkPlatform platform;
     quarvex::runtime::Builder builder = quarvex::runtime::Builder::default_builder();
     builder.on_app_command(answer_large_result);
-    quarvex::app::start(quarvex::app::build_context, platform, std::move(builder));
+    quarvex::app::start(quarvex::access::build_context, platform, std::move(builder));
   });
 }

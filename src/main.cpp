@@ -6,6 +6,6 @@
 int main() {
   return quarvex::app::run_process([] {
     quarvex::platform::GtkPlatform platform;
-    quarvex::app::start(quarvex::app::build_context, platform);
+    quarvex::app::start(quarvex::access::build_context, platform);
   });
 }

@@ -10,6 +10,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   return quarvex::app::run_process([] {
     quarvex::platform::win32::Win32Platform platform(
         std::make_unique<quarvex::platform::win32::WebView2Engine>());
-    quarvex::app::start(quarvex::app::build_context, platform);
+    quarvex::app::start(quarvex::access::build_context, platform);
   });
 }

@@ -7,7 +7,7 @@
 #include "access/channel_plugin.h"
 #include "access/permission_manifests.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 void refuse(InvokeRequest& request, std::string text) {
@@ -75,12 +75,12 @@ void AccessDecision::dispatch_plugin_command(InvokeRequest& request,
   request.command = std::string(command);
 
   switch (plugins_.dispatch(plugin, request, access)) {
-    case runtime::DispatchOutcome::kHandled:
+    case access::DispatchOutcome::kHandled:
       return;
-    case runtime::DispatchOutcome::kNoSuchPlugin:
+    case access::DispatchOutcome::kNoSuchPlugin:
       refuse(request, "plugin " + plugin + " not found");
       return;
-    case runtime::DispatchOutcome::kNotHandled:
+    case access::DispatchOutcome::kNotHandled:
       refuse(request, "Command " + request.command + " not found");
       return;
   }
@@ -91,4 +91,4 @@ void AccessDecision::dispatch_app_command(InvokeRequest& request) const {
   refuse(request, "Command " + request.command + " not found");
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

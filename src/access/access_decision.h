@@ -10,7 +10,7 @@
 #include "access/permission_authority.h"
 #include "access/plugin_registry.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // Handles commands whose key does not begin with "plugin:"; returns false for a command it does
 // not have, leaving the request untouched.
@@ -23,7 +23,7 @@ class AccessDecision {
  public:
   // Without an application command handler no application command exists.
   AccessDecision(const InvokeKey& invoke_key, const OriginClassifier& origins,
-                 const PermissionAuthority& permissions, runtime::PluginRegistry& plugins,
+                 const PermissionAuthority& permissions, access::PluginRegistry& plugins,
                  AppCommandHandler app_commands = {}, std::ostream& diagnostics = std::cerr)
       : invoke_key_(invoke_key),
         origins_(origins),
@@ -41,9 +41,9 @@ class AccessDecision {
   const InvokeKey& invoke_key_;
   const OriginClassifier& origins_;
   const PermissionAuthority& permissions_;
-  runtime::PluginRegistry& plugins_;
+  access::PluginRegistry& plugins_;
   AppCommandHandler app_commands_;
   std::ostream& diagnostics_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // The bridge's own plugin, through which pages fetch channel data.
 inline constexpr std::string_view kChannelPluginName = "__SHELL_CHANNEL__";
@@ -10,4 +10,4 @@ inline constexpr std::string_view kChannelPluginName = "__SHELL_CHANNEL__";
 // Exempt from the permission check: a page that may receive a channel must be able to read it.
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__SHELL_CHANNEL__|fetch";
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

@@ -5,7 +5,7 @@
 #include "app/product_version.h"
 #include "util/fatal.h"
 
-namespace quarvex::app {
+namespace quarvex::access {
 namespace {
 
 constexpr char kProductName[] = "QUARVEX";
@@ -58,9 +58,9 @@ AppContext build_context() {
       .default_window_icon = default_window_icon(),
       .app_icon = std::nullopt,
       .assets = AssetSet(embedded_assets()),
-      .permissions = bridge::build_permission_set(),
+      .permissions = access::build_permission_set(),
       .plugin_global_api_scripts = std::nullopt,
   };
 }
 
-}  // namespace quarvex::app
+}  // namespace quarvex::access

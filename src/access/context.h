@@ -10,7 +10,7 @@
 #include "app/default_window_icon.h"
 #include "app/package_info.h"
 
-namespace quarvex::app {
+namespace quarvex::access {
 
 // Everything the runtime needs to run the application; built once at start-up, immutable after.
 struct AppContext {
@@ -19,11 +19,11 @@ struct AppContext {
   Image default_window_icon;
   std::optional<Image> app_icon;
   AssetSet assets;
-  bridge::PermissionSet permissions;
+  access::PermissionSet permissions;
   std::optional<std::vector<std::string>> plugin_global_api_scripts;
 };
 
 // Fills every member from the program's constants. A value that does not parse is a fatal error.
 AppContext build_context();
 
-}  // namespace quarvex::app
+}  // namespace quarvex::access

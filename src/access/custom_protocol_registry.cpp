@@ -1,6 +1,6 @@
 #include "access/custom_protocol_registry.h"
 
-namespace quarvex::runtime {
+namespace quarvex::access {
 
 void CustomProtocolRegistry::add(std::string name) {
   std::lock_guard lock(mutex_);
@@ -12,4 +12,4 @@ bool CustomProtocolRegistry::contains(std::string_view name) const {
   return names_.contains(name);
 }
 
-}  // namespace quarvex::runtime
+}  // namespace quarvex::access

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quarvex::runtime {
+namespace quarvex::access {
 
 // Names of the URI scheme protocols that the application or its plugins add, shared by every web
 // view. Names compare without regard to ASCII case, as schemes and host names do.
@@ -20,4 +20,4 @@ class CustomProtocolRegistry {
   std::set<std::string, boost::urls::grammar::ci_less> names_;
 };
 
-}  // namespace quarvex::runtime
+}  // namespace quarvex::access

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // Header names compare without regard to ASCII case, as in HTTP.
 using HeaderMap = std::map<std::string, std::string, boost::urls::grammar::ci_less>;
@@ -43,4 +43,4 @@ inline std::optional<std::string_view> find_header(const HeaderMap& headers,
   return found->second;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

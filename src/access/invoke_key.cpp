@@ -8,7 +8,7 @@
 #include "util/random_bytes.h"
 #include "util/z85.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 InvokeKey InvokeKey::generate() {
   std::array<uint8_t, 16> bytes{};
@@ -34,4 +34,4 @@ bool InvokeKey::matches(std::string_view candidate) const {
   return difference == 0;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

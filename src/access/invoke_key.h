@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // The per-process token that every page call must carry: 16 random bytes, Z85-encoded to 20
 // characters. It is never printed or written anywhere.
@@ -24,4 +24,4 @@ class InvokeKey {
   std::string text_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

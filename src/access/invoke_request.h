@@ -10,7 +10,7 @@
 
 #include "access/http_message.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 struct InvokeSuccess {
   std::string json;
@@ -47,4 +47,4 @@ struct InvokeRequest {
   HeaderMap headers{};
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

@@ -5,7 +5,7 @@
 #include <boost/url/scheme.hpp>
 #include <string>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 using boost::urls::grammar::ci_is_equal;
@@ -108,4 +108,4 @@ std::optional<boost::urls::url> frontend_dist_address(const app::BuildSettings& 
   return boost::urls::url(*parsed);
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

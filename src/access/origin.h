@@ -9,7 +9,7 @@
 #include "access/custom_protocol_registry.h"
 #include "app/config.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // The protocol that serves the shell's own content, and the host of that content where the
 // protocol is addressed under `localhost`. Page scripts use the same names.
@@ -37,7 +37,7 @@ using Origin = std::variant<LocalOrigin, RemoteOrigin>;
 class OriginClassifier {
  public:
   OriginClassifier(ProtocolAddressForm form, std::optional<boost::urls::url> frontend_dist,
-                   const runtime::CustomProtocolRegistry& protocols)
+                   const access::CustomProtocolRegistry& protocols)
       : form_(form), frontend_dist_(std::move(frontend_dist)), protocols_(protocols) {}
 
   Origin classify(const boost::urls::url_view& page_url) const;
@@ -49,10 +49,10 @@ class OriginClassifier {
 
   ProtocolAddressForm form_;
   std::optional<boost::urls::url> frontend_dist_;
-  const runtime::CustomProtocolRegistry& protocols_;
+  const access::CustomProtocolRegistry& protocols_;
 };
 
 // The frontend distribution when the build settings give it as an absolute URL.
 std::optional<boost::urls::url> frontend_dist_address(const app::BuildSettings& build);
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

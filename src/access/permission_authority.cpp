@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 AccessLookup PermissionAuthority::look_up(std::string_view command, std::string_view window_label,
                                           std::string_view webview_label,
@@ -21,4 +21,4 @@ AccessLookup PermissionAuthority::look_up(std::string_view command, std::string_
   return lookup;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

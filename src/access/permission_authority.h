@@ -7,7 +7,7 @@
 #include "access/permission_entry.h"
 #include "access/permission_set.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // What one look-up in the permission set tells the access decision.
 struct AccessLookup {
@@ -31,4 +31,4 @@ class PermissionAuthority {
   const PermissionSet set_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

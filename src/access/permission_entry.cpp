@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 bool any_matches(const std::vector<util::Glob>& patterns, std::string_view label) {
@@ -25,4 +25,4 @@ bool ResolvedEntry::matches_labels(std::string_view webview_label,
   return any_matches(webviews, webview_label) || any_matches(windows, window_label);
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

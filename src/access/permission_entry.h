@@ -10,7 +10,7 @@
 #include "util/glob.h"
 #include "util/url_pattern.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 struct LocalContext {};
 
@@ -38,4 +38,4 @@ struct ResolvedEntry {
 // The entries that permit a request, in table order; empty when nothing permits it.
 using AccessResult = std::vector<ResolvedEntry>;
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // The identifier of every manifest's default set.
 inline constexpr char kDefaultSetIdentifier[] = "default";
@@ -35,4 +35,4 @@ struct PermissionManifest {
 // Keyed by manifest key, such as "core:window".
 using Manifests = std::map<std::string, PermissionManifest, std::less<>>;
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

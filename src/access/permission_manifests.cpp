@@ -2,7 +2,7 @@
 
 #include <span>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 // Commands in manifest order; default sets as the commands that their `allow-` members name, in
@@ -294,4 +294,4 @@ Manifests build_permission_manifests() {
   return manifests;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

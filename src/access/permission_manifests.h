@@ -5,7 +5,7 @@
 
 #include "access/permission_manifest.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // Command keys of plugin commands begin with this; other keys name application commands.
 inline constexpr std::string_view kPluginCommandPrefix = "plugin:";
@@ -20,4 +20,4 @@ std::string permission_identifier(std::string_view action, std::string_view comm
 // command, and the default sets, with the `core` default set gathering those of the namespaces.
 Manifests build_permission_manifests();
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

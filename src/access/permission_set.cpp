@@ -5,7 +5,7 @@
 #include "access/permission_manifests.h"
 #include "util/fatal.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 constexpr char kMainWindowLabel[] = "main";
@@ -143,4 +143,4 @@ PermissionSet build_permission_set() {
   return std::move(set).value();
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

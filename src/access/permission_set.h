@@ -11,7 +11,7 @@
 #include "access/permission_manifest.h"
 #include "util/result.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 
 // Command key -> entries, ordered byte-wise and looked up by exact key.
 using CommandTable = std::map<std::string, std::vector<ResolvedEntry>, std::less<>>;
@@ -60,4 +60,4 @@ util::Result<PermissionSet> resolve_permission_set(Manifests manifests, const Gr
 // The program's set: the `core` default set granted to the window "main". A failure is fatal.
 PermissionSet build_permission_set();
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

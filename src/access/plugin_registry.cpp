@@ -1,6 +1,6 @@
 #include "access/plugin_registry.h"
 
-namespace quarvex::runtime {
+namespace quarvex::access {
 
 util::Status PluginRegistry::add(std::string name, std::unique_ptr<Plugin> plugin) {
   std::lock_guard lock(mutex_);
@@ -9,8 +9,8 @@ util::Status PluginRegistry::add(std::string name, std::unique_ptr<Plugin> plugi
   return util::success();
 }
 
-DispatchOutcome PluginRegistry::dispatch(std::string_view name, bridge::InvokeRequest& request,
-                                         const bridge::AccessResult& access) {
+DispatchOutcome PluginRegistry::dispatch(std::string_view name, access::InvokeRequest& request,
+                                         const access::AccessResult& access) {
   std::lock_guard lock(mutex_);
   const auto found = plugins_.find(name);
   if (found == plugins_.end()) return DispatchOutcome::kNoSuchPlugin;
@@ -18,4 +18,4 @@ DispatchOutcome PluginRegistry::dispatch(std::string_view name, bridge::InvokeRe
                                                 : DispatchOutcome::kNotHandled;
 }
 
-}  // namespace quarvex::runtime
+}  // namespace quarvex::access

@@ -11,7 +11,7 @@
 #include "access/permission_entry.h"
 #include "util/result.h"
 
-namespace quarvex::runtime {
+namespace quarvex::access {
 
 // A command namespace reached by "plugin:<name>|<command>" keys.
 class Plugin {
@@ -21,7 +21,7 @@ class Plugin {
   // `request.command` holds the command name alone; `access` lists the entries that permitted
   // the call (none for exempt commands). Returns false, leaving the request untouched, when the
   // plugin has no such command; otherwise answers through `request.reply`, now or later.
-  virtual bool handle(bridge::InvokeRequest& request, const bridge::AccessResult& access) = 0;
+  virtual bool handle(access::InvokeRequest& request, const access::AccessResult& access) = 0;
 };
 
 enum class DispatchOutcome { kHandled, kNotHandled, kNoSuchPlugin };
@@ -34,12 +34,12 @@ class PluginRegistry {
 
   // The plugin receives the request under the registry's lock, so it must not call back into the
   // registry.
-  DispatchOutcome dispatch(std::string_view name, bridge::InvokeRequest& request,
-                           const bridge::AccessResult& access);
+  DispatchOutcome dispatch(std::string_view name, access::InvokeRequest& request,
+                           const access::AccessResult& access);
 
  private:
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<Plugin>, std::less<>> plugins_;
 };
 
-}  // namespace quarvex::runtime
+}  // namespace quarvex::access

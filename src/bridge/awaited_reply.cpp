@@ -21,14 +21,14 @@ bool is_plain_string_literal(std::string_view json) {
 }
 
 struct AwaitedReply {
-  std::string operator()(const InvokeSuccess& success) const {
+  std::string operator()(const access::InvokeSuccess& success) const {
     return reply_text(is_plain_string_literal(success.json) ? 's' : 'j', success_callback,
                       success.json);
   }
-  std::string operator()(const InvokeRawSuccess& raw) const {
+  std::string operator()(const access::InvokeRawSuccess& raw) const {
     return reply_text('b', success_callback, util::base64_encode(raw.bytes));
   }
-  std::string operator()(const InvokeFailure& failure) const {
+  std::string operator()(const access::InvokeFailure& failure) const {
     return reply_text('j', error_callback, util::to_ascii_json_text(failure.value));
   }
 
@@ -39,7 +39,7 @@ struct AwaitedReply {
 }  // namespace
 
 std::string awaited_reply_text(uint32_t success_callback, uint32_t error_callback,
-                               InvokeResponse response) {
+                               access::InvokeResponse response) {
   return std::visit(AwaitedReply{success_callback, error_callback}, response);
 }
 

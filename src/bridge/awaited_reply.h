@@ -18,6 +18,6 @@ using AwaitedAnswer = std::function<void(std::string reply_text)>;
 // quotes are the string itself: the page takes them as they are instead of parsing megabytes.
 // Failures run `error_callback`, successes `success_callback`.
 std::string awaited_reply_text(uint32_t success_callback, uint32_t error_callback,
-                               InvokeResponse response);
+                               access::InvokeResponse response);
 
 }  // namespace quarvex::bridge

@@ -15,11 +15,11 @@ namespace {
 constexpr std::string_view kChannelPrefix = "__CHANNEL__:";
 
 struct InlineValue {
-  std::optional<std::string> operator()(const InvokeSuccess& success) const {
+  std::optional<std::string> operator()(const access::InvokeSuccess& success) const {
     if (success.json.size() >= kDirectJsonLimit) return std::nullopt;
     return success.json;
   }
-  std::optional<std::string> operator()(const InvokeRawSuccess& raw) const {
+  std::optional<std::string> operator()(const access::InvokeRawSuccess& raw) const {
     if (raw.bytes.size() >= kDirectRawLimit) return std::nullopt;
     return "new Uint8Array(" + json_byte_array(raw.bytes) + ").buffer";
   }

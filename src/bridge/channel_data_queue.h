@@ -14,7 +14,7 @@
 namespace quarvex::bridge {
 
 // A body too large to be evaluated into a page, waiting for the page to fetch it.
-using ChannelData = std::variant<InvokeSuccess, InvokeRawSuccess>;
+using ChannelData = std::variant<access::InvokeSuccess, access::InvokeRawSuccess>;
 
 // The process-wide queue of channel bodies, keyed by data id.
 class ChannelDataQueue {

@@ -18,7 +18,7 @@ std::string invalid_args_message(std::string_view argument, std::string_view com
 // as one with a binary body, has no arguments. Failures are the "invalid args" text naming the key.
 class CommandArguments {
  public:
-  explicit CommandArguments(const InvokeRequest& request);
+  explicit CommandArguments(const access::InvokeRequest& request);
 
   util::Result<std::string> text(std::string_view key) const;
   // `fallback` when the key is absent or null.

@@ -8,10 +8,10 @@ namespace {
 
 // Commands may answer from any thread; the response is finished on the main thread, and not at
 // all once the web view is gone.
-ReplyChannel reply_on_main_thread(std::shared_ptr<WebViewTarget> webview, PostToMainThread post,
+access::ReplyChannel reply_on_main_thread(std::shared_ptr<WebViewTarget> webview, PostToMainThread post,
                                   HttpResponder respond) {
   return [webview = std::move(webview), post = std::move(post),
-          respond = std::move(respond)](InvokeResponse response) {
+          respond = std::move(respond)](access::InvokeResponse response) {
     post([webview, respond, reply = ipc_outcome_reply(std::move(response))]() mutable {
       if (webview->is_alive()) respond(std::move(reply));
     });
@@ -20,7 +20,7 @@ ReplyChannel reply_on_main_thread(std::shared_ptr<WebViewTarget> webview, PostTo
 
 }  // namespace
 
-void IpcProtocol::handle(HttpRequest request, HttpResponder respond) const {
+void IpcProtocol::handle(access::HttpRequest request, HttpResponder respond) const {
   if (request.method == "OPTIONS") {
     respond(ipc_options_reply());
     return;
@@ -38,7 +38,7 @@ void IpcProtocol::handle(HttpRequest request, HttpResponder respond) const {
     respond(ipc_failure_reply(500, call.error().message));
     return;
   }
-  InvokeRequest invoke = std::move(call.value().request);
+  access::InvokeRequest invoke = std::move(call.value().request);
   invoke.webview_label = webview_->label();
   invoke.window_label = webview_->window_label();
   invoke.reply = reply_on_main_thread(webview_, post_, std::move(respond));

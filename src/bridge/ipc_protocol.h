@@ -10,10 +10,10 @@
 namespace quarvex::bridge {
 
 // Takes a request to the access decision.
-using RequestSink = std::function<void(InvokeRequest)>;
+using RequestSink = std::function<void(access::InvokeRequest)>;
 
 // Finishes an engine request; the desktop layer calls the engine from the main thread.
-using HttpResponder = std::function<void(HttpResponse)>;
+using HttpResponder = std::function<void(access::HttpResponse)>;
 
 // The `ipc` custom protocol of one web view.
 class IpcProtocol {
@@ -23,7 +23,7 @@ class IpcProtocol {
 
   // Main thread. A request whose invoke key is wrong never gets a response: `respond` is then
   // dropped without being called.
-  void handle(HttpRequest request, HttpResponder respond) const;
+  void handle(access::HttpRequest request, HttpResponder respond) const;
 
  private:
   std::shared_ptr<WebViewTarget> webview_;

@@ -6,7 +6,7 @@
 namespace quarvex::bridge {
 namespace {
 
-HttpResponse with_access_control(HttpResponse response) {
+access::HttpResponse with_access_control(access::HttpResponse response) {
   response.headers.emplace("Access-Control-Allow-Origin", "*");
   response.headers.emplace("Access-Control-Expose-Headers", kResponseHeader);
   return response;
@@ -14,22 +14,22 @@ HttpResponse with_access_control(HttpResponse response) {
 
 std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
-HttpResponse outcome(std::string_view content_type, std::string_view result,
+access::HttpResponse outcome(std::string_view content_type, std::string_view result,
                      std::vector<uint8_t> body) {
-  HttpResponse response{.status = 200, .headers = {}, .body = std::move(body)};
+  access::HttpResponse response{.status = 200, .headers = {}, .body = std::move(body)};
   response.headers.emplace("Content-Type", content_type);
   response.headers.emplace(kResponseHeader, result);
   return with_access_control(std::move(response));
 }
 
 struct OutcomeReply {
-  HttpResponse operator()(InvokeSuccess& success) const {
+  access::HttpResponse operator()(access::InvokeSuccess& success) const {
     return outcome("application/json", "ok", bytes_of(success.json));
   }
-  HttpResponse operator()(InvokeRawSuccess& raw) const {
+  access::HttpResponse operator()(access::InvokeRawSuccess& raw) const {
     return outcome("application/octet-stream", "ok", std::move(raw.bytes));
   }
-  HttpResponse operator()(InvokeFailure& failure) const {
+  access::HttpResponse operator()(access::InvokeFailure& failure) const {
     const std::string json = util::to_ascii_json_text(failure.value);
     return outcome("application/json", "error", bytes_of(json));
   }
@@ -37,20 +37,20 @@ struct OutcomeReply {
 
 }  // namespace
 
-HttpResponse ipc_outcome_reply(InvokeResponse response) {
+access::HttpResponse ipc_outcome_reply(access::InvokeResponse response) {
   return std::visit(OutcomeReply{}, response);
 }
 
-HttpResponse ipc_failure_reply(int status, std::string_view message) {
-  HttpResponse response{.status = status, .headers = {}, .body = bytes_of(message)};
+access::HttpResponse ipc_failure_reply(int status, std::string_view message) {
+  access::HttpResponse response{.status = status, .headers = {}, .body = bytes_of(message)};
   response.headers.emplace("Content-Type", "text/plain");
   return with_access_control(std::move(response));
 }
 
 // Without a lifetime the engine keeps a preflight for 5 seconds, and a page of another origin pays
 // two round trips for most calls; 7200 seconds is the longest the engine honours.
-HttpResponse ipc_options_reply() {
-  HttpResponse response;
+access::HttpResponse ipc_options_reply() {
+  access::HttpResponse response;
   response.headers.emplace("Access-Control-Allow-Headers", "*");
   response.headers.emplace("Access-Control-Max-Age", "7200");
   return with_access_control(std::move(response));

@@ -11,11 +11,11 @@ namespace quarvex::bridge {
 // origin can read the outcome.
 
 // Status 200 whatever the outcome; `Shell-Response` tells success from failure.
-HttpResponse ipc_outcome_reply(InvokeResponse response);
+access::HttpResponse ipc_outcome_reply(access::InvokeResponse response);
 
 // A request that could not be read: plain text, no `Shell-Response`.
-HttpResponse ipc_failure_reply(int status, std::string_view message);
+access::HttpResponse ipc_failure_reply(int status, std::string_view message);
 
-HttpResponse ipc_options_reply();
+access::HttpResponse ipc_options_reply();
 
 }  // namespace quarvex::bridge

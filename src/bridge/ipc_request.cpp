@@ -19,7 +19,7 @@ util::Error missing(std::string_view header) {
   return util::Error{"missing " + std::string(header) + " header"};
 }
 
-util::Result<std::string_view> header_string(const HeaderMap& headers, std::string_view name) {
+util::Result<std::string_view> header_string(const access::HeaderMap& headers, std::string_view name) {
   const std::optional<std::string_view> value = find_header(headers, name);
   if (!value) return missing(name);
   if (!is_header_string(*value)) {
@@ -29,14 +29,14 @@ util::Result<std::string_view> header_string(const HeaderMap& headers, std::stri
 }
 
 // Absent or unreadable means raw bytes; a readable value that is no media type fails.
-util::Result<std::string_view> content_type(const HeaderMap& headers) {
+util::Result<std::string_view> content_type(const access::HeaderMap& headers) {
   const std::optional<std::string_view> value = find_header(headers, "Content-Type");
   if (!value || !is_header_string(*value)) return kOctetStream;
   if (!parse_media_type(*value)) return util::Error{"unknown content type"};
   return *value;
 }
 
-util::Result<boost::urls::url> origin(const HeaderMap& headers) {
+util::Result<boost::urls::url> origin(const access::HeaderMap& headers) {
   util::Result<std::string_view> text = header_string(headers, "Origin");
   if (!text) return text.error();
   auto parsed = boost::urls::parse_absolute_uri(text.value());
@@ -44,7 +44,7 @@ util::Result<boost::urls::url> origin(const HeaderMap& headers) {
   return boost::urls::url(*parsed);
 }
 
-util::Result<uint32_t> callback_id(const HeaderMap& headers, std::string_view name) {
+util::Result<uint32_t> callback_id(const access::HeaderMap& headers, std::string_view name) {
   util::Result<std::string_view> text = header_string(headers, name);
   if (!text) return text.error();
   const std::optional<uint32_t> id = parse_decimal_id(text.value());
@@ -52,22 +52,22 @@ util::Result<uint32_t> callback_id(const HeaderMap& headers, std::string_view na
   return *id;
 }
 
-util::Result<InvokeBody> body(std::string_view type, std::vector<uint8_t> bytes) {
+util::Result<access::InvokeBody> body(std::string_view type, std::vector<uint8_t> bytes) {
   const MediaType media_type = *parse_media_type(type);
-  if (media_type.is(kOctetStream)) return InvokeBody(std::move(bytes));
+  if (media_type.is(kOctetStream)) return access::InvokeBody(std::move(bytes));
   if (!media_type.is(kJson)) {
     return util::Error{"content type " + std::string(type) + " is not implemented"};
   }
-  if (bytes.empty()) return InvokeBody(nlohmann::json::object());
+  if (bytes.empty()) return access::InvokeBody(nlohmann::json::object());
   util::Result<nlohmann::json> parsed =
       util::parse_json(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!parsed) return parsed.error();
-  return InvokeBody(std::move(parsed).value());
+  return access::InvokeBody(std::move(parsed).value());
 }
 
 }  // namespace
 
-util::Result<IpcCall> parse_ipc_request(HttpRequest http) {
+util::Result<IpcCall> parse_ipc_request(access::HttpRequest http) {
   IpcCall call;
   std::string_view path = http.path;
   if (path.starts_with('/')) path.remove_prefix(1);
@@ -87,7 +87,7 @@ util::Result<IpcCall> parse_ipc_request(HttpRequest http) {
   util::Result<uint32_t> error = callback_id(http.headers, kErrorHeader);
   if (!error) return error.error();
   call.error_callback = error.value();
-  util::Result<InvokeBody> arguments = body(type.value(), std::move(http.body));
+  util::Result<access::InvokeBody> arguments = body(type.value(), std::move(http.body));
   if (!arguments) return arguments.error();
   call.request.body = std::move(arguments).value();
 

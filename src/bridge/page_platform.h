@@ -16,15 +16,15 @@ struct PagePlatformForms {
   std::string_view os_name;
   std::string_view path_separator;
   std::string_view path_delimiter;
-  ProtocolAddressForm address_form;
+  access::ProtocolAddressForm address_form;
 };
 
 inline constexpr PagePlatformForms forms_of(PagePlatform platform) {
   switch (platform) {
     case PagePlatform::kWindows:
-      return {"windows", "\\", ";", ProtocolAddressForm::kLocalhostSubdomain};
+      return {"windows", "\\", ";", access::ProtocolAddressForm::kLocalhostSubdomain};
     case PagePlatform::kLinux:
-      return {"linux", "/", ":", ProtocolAddressForm::kSchemeAtLocalhost};
+      return {"linux", "/", ":", access::ProtocolAddressForm::kSchemeAtLocalhost};
   }
   return {};
 }

@@ -13,7 +13,7 @@ std::string wrap_plugin(std::string_view script) {
   return fill_script_template(sources::kPluginWrapperJs, {{"PLUGIN_SCRIPT", script}});
 }
 
-std::string render_send(const InvokeKey& invoke_key, PagePlatform platform) {
+std::string render_send(const access::InvokeKey& invoke_key, PagePlatform platform) {
   return fill_script_template(
       sources::kSendJs, {{"INVOKE_KEY", js_string_literal(invoke_key.text())},
                          {"SERIALIZER", sources::kSerializerJs},
@@ -53,7 +53,7 @@ std::string render_message_sender_script() {
                                {"LONG_REPLY_FUNCTION", js_string_literal(kLongReplyFunctionName)}});
 }
 
-PageScripts::PageScripts(const InvokeKey& invoke_key, PageScriptSettings settings)
+PageScripts::PageScripts(const access::InvokeKey& invoke_key, PageScriptSettings settings)
     : settings_(settings),
       send_(render_send(invoke_key, settings.platform)),
       plugins_(render_plugins(forms_of(settings.platform))),

@@ -42,7 +42,7 @@ struct WebViewScriptContext {
 // among them, are rendered once when this is built.
 class PageScripts {
  public:
-  PageScripts(const InvokeKey& invoke_key, PageScriptSettings settings);
+  PageScripts(const access::InvokeKey& invoke_key, PageScriptSettings settings);
 
   // The document-creation scripts of one web view, in the order they must run, all meant for the
   // main frame only: flag, send, metadata, core bundle, then the path, event and window plugins.

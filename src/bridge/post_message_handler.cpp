@@ -19,7 +19,7 @@ void PostMessageHandler::handle(std::string_view message, std::string_view docum
         .custom_protocol_ipc_blocked = record.custom_protocol_ipc_blocked,
         .is_channel_fetch = record.cmd == kChannelFetchCommand,
     };
-    return [document, &queue = queue_, target](InvokeResponse response) {
+    return [document, &queue = queue_, target](access::InvokeResponse response) {
       reply_by_script(document, queue, target, std::move(response));
     };
   };
@@ -32,7 +32,7 @@ void PostMessageHandler::handle_awaited(std::string_view message, std::string_vi
   dispatch(page_, message, document_address, [&](const PostMessageRecord& record) -> ReplyChannel {
     handed_on = true;
     return [answer = std::move(answer), success = record.callback,
-            error = record.error](InvokeResponse response) {
+            error = record.error](access::InvokeResponse response) {
       answer(awaited_reply_text(success, error, std::move(response)));
     };
   });
@@ -51,14 +51,14 @@ void PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_
     return;
   }
   PostMessageRecord& record = parsed.value();
-  ReplyChannel reply = reply_for(record);
+  access::ReplyChannel reply = reply_for(record);
   // A document address may carry a fragment (a page route), unlike an Origin header.
   auto url = boost::urls::parse_uri(document_address);
   if (!url) {
-    reply(InvokeFailure{"the document address is not a valid URL"});
+    reply(access::InvokeFailure{"the document address is not a valid URL"});
     return;
   }
-  decide_(InvokeRequest{
+  decide_(access::InvokeRequest{
       .command = std::move(record.cmd),
       .url = boost::urls::url(*url),
       .invoke_key = std::move(record.invoke_key),

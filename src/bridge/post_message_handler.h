@@ -27,7 +27,7 @@ class PostMessageHandler {
                       AwaitedAnswer answer) const;
 
  private:
-  using ReplyFor = std::function<ReplyChannel(const PostMessageRecord& record)>;
+  using ReplyFor = std::function<access::ReplyChannel(const PostMessageRecord& record)>;
   void dispatch(const WebViewEvaluator& document, std::string_view message,
                 std::string_view document_address, const ReplyFor& reply_for) const;
 

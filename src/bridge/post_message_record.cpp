@@ -37,11 +37,11 @@ util::Result<uint32_t> id_field(const json& object, std::string_view field) {
   return static_cast<uint32_t>(id.get<uint64_t>());
 }
 
-util::Result<HeaderMap> headers_of(const json& options) {
+util::Result<access::HeaderMap> headers_of(const json& options) {
   const auto found = options.find("headers");
-  if (found == options.end() || found->is_null()) return HeaderMap{};
+  if (found == options.end() || found->is_null()) return access::HeaderMap{};
   if (!found->is_object()) return field_error("headers", "an object of strings");
-  HeaderMap headers;
+  access::HeaderMap headers;
   for (const auto& [name, value] : found->items()) {
     if (!value.is_string()) return field_error("headers", "an object of strings");
     headers.insert_or_assign(name, value.get<std::string>());
@@ -53,7 +53,7 @@ util::Status read_options(const json& record, PostMessageRecord& into) {
   const auto found = record.find("options");
   if (found == record.end() || found->is_null()) return util::success();
   if (!found->is_object()) return field_error("options", "an object");
-  util::Result<HeaderMap> headers = headers_of(*found);
+  util::Result<access::HeaderMap> headers = headers_of(*found);
   if (!headers) return headers.error();
   into.headers = std::move(headers).value();
   const auto blocked = found->find("customProtocolIpcBlocked");

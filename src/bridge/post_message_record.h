@@ -16,7 +16,7 @@ struct PostMessageRecord {
   uint32_t callback = 0;
   uint32_t error = 0;
   nlohmann::json payload{};
-  HeaderMap headers{};
+  access::HeaderMap headers{};
   // The page's custom protocol has failed, so replies must not make it fetch anything.
   bool custom_protocol_ipc_blocked = false;
   std::string invoke_key{};

@@ -13,12 +13,12 @@ class ScriptReply {
               const PostMessageReplyTarget& target)
       : page_(page), queue_(queue), target_(target) {}
 
-  void operator()(InvokeFailure& failure) const {
+  void operator()(access::InvokeFailure& failure) const {
     const std::string json = util::to_ascii_json_text(failure.value);
     run(target_.error_callback, json);
   }
 
-  void operator()(InvokeRawSuccess& raw) const {
+  void operator()(access::InvokeRawSuccess& raw) const {
     if (can_fetch()) {
       send_unindexed(page_, queue_, target_.success_callback, std::move(raw));
     } else {
@@ -26,7 +26,7 @@ class ScriptReply {
     }
   }
 
-  void operator()(InvokeSuccess& success) const {
+  void operator()(access::InvokeSuccess& success) const {
     const bool object_or_array = success.json.starts_with('{') || success.json.starts_with('[');
     if (object_or_array && can_fetch()) {
       send_unindexed(page_, queue_, target_.success_callback, std::move(success));
@@ -52,7 +52,7 @@ class ScriptReply {
 }  // namespace
 
 void reply_by_script(const WebViewEvaluator& page, ChannelDataQueue& queue,
-                     const PostMessageReplyTarget& target, InvokeResponse response) {
+                     const PostMessageReplyTarget& target, access::InvokeResponse response) {
   std::visit(ScriptReply(page, queue, target), response);
 }
 

@@ -22,6 +22,6 @@ struct PostMessageReplyTarget {
 // calls, JSON objects, arrays and raw bytes through a channel without index when the page can
 // fetch.
 void reply_by_script(const WebViewEvaluator& page, ChannelDataQueue& queue,
-                     const PostMessageReplyTarget& target, InvokeResponse response);
+                     const PostMessageReplyTarget& target, access::InvokeResponse response);
 
 }  // namespace quarvex::bridge

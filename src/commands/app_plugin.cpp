@@ -22,10 +22,10 @@ AppPlugin::AppPlugin(AppInfo info) : info_(std::move(info)) {
   };
 }
 
-bool AppPlugin::handle(InvokeRequest& request, const AccessResult&) {
+bool AppPlugin::handle(access::InvokeRequest& request, const access::AccessResult&) {
   std::optional<std::string> answer = answer_to(request.command);
   if (!answer) return false;
-  request.reply(InvokeSuccess{std::move(*answer)});
+  request.reply(access::InvokeSuccess{std::move(*answer)});
   return true;
 }
 

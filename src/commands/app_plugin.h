@@ -27,11 +27,11 @@ struct AppInfo {
 // The `app` namespace. `bundle_type` reads the install type anew on each call and gives its name
 // or null; `default_window_icon` gives {"width": w, "height": h, "rgba": [bytes...]}, the pixels
 // as numbers, rows from the top.
-class AppPlugin : public runtime::Plugin {
+class AppPlugin : public access::Plugin {
  public:
   explicit AppPlugin(AppInfo info);
 
-  bool handle(InvokeRequest& request, const AccessResult& access) override;
+  bool handle(access::InvokeRequest& request, const access::AccessResult& access) override;
 
  private:
   // JSON text of the answer, or nothing for a command this namespace does not have.

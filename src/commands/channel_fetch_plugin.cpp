@@ -8,28 +8,28 @@
 namespace quarvex::bridge {
 namespace {
 
-std::optional<uint32_t> channel_id(const HeaderMap& headers) {
+std::optional<uint32_t> channel_id(const access::HeaderMap& headers) {
   const std::optional<std::string_view> value = find_header(headers, kChannelIdHeader);
   if (!value || !is_header_string(*value)) return std::nullopt;
   return parse_decimal_id(*value);
 }
 
-InvokeResponse as_response(ChannelData data) {
-  return std::visit([](auto& body) { return InvokeResponse(std::move(body)); }, data);
+access::InvokeResponse as_response(ChannelData data) {
+  return std::visit([](auto& body) { return access::InvokeResponse(std::move(body)); }, data);
 }
 
 }  // namespace
 
-bool ChannelFetchPlugin::handle(InvokeRequest& request, const AccessResult&) {
+bool ChannelFetchPlugin::handle(access::InvokeRequest& request, const access::AccessResult&) {
   if (request.command != "fetch") return false;
   const std::optional<uint32_t> id = channel_id(request.headers);
   if (!id) {
-    request.reply(InvokeFailure{"missing channel id header"});
+    request.reply(access::InvokeFailure{"missing channel id header"});
     return true;
   }
   util::Result<ChannelData> data = queue_.take(*id, request.webview_label);
   if (!data) {
-    request.reply(InvokeFailure{data.error().message});
+    request.reply(access::InvokeFailure{data.error().message});
     return true;
   }
   request.reply(as_response(std::move(data).value()));

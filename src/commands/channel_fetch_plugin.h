@@ -7,11 +7,11 @@ namespace quarvex::bridge {
 
 // The `__SHELL_CHANNEL__` namespace: `fetch` hands a page the channel body queued for it, named
 // by the `Shell-Channel-Id` request header.
-class ChannelFetchPlugin : public runtime::Plugin {
+class ChannelFetchPlugin : public access::Plugin {
  public:
   explicit ChannelFetchPlugin(ChannelDataQueue& queue) : queue_(queue) {}
 
-  bool handle(InvokeRequest& request, const AccessResult& access) override;
+  bool handle(access::InvokeRequest& request, const access::AccessResult& access) override;
 
  private:
   ChannelDataQueue& queue_;

@@ -5,17 +5,17 @@
 namespace quarvex::bridge {
 namespace {
 
-void reply_with(const ReplyChannel& reply, const util::Status& status) {
+void reply_with(const access::ReplyChannel& reply, const util::Status& status) {
   if (status) {
-    reply(InvokeSuccess{"null"});
+    reply(access::InvokeSuccess{"null"});
   } else {
-    reply(InvokeFailure{nlohmann::json(status.error().message)});
+    reply(access::InvokeFailure{nlohmann::json(status.error().message)});
   }
 }
 
 }  // namespace
 
-bool EventPlugin::handle(InvokeRequest& request, const AccessResult&) {
+bool EventPlugin::handle(access::InvokeRequest& request, const access::AccessResult&) {
   if (request.command == "listen") {
     listen(request);
   } else if (request.command == "unlisten") {
@@ -30,7 +30,7 @@ bool EventPlugin::handle(InvokeRequest& request, const AccessResult&) {
   return true;
 }
 
-void EventPlugin::listen(InvokeRequest& request) {
+void EventPlugin::listen(access::InvokeRequest& request) {
   const EventPluginArguments arguments(request);
   util::Result<std::string> event = arguments.event_name();
   util::Result<events::EventTarget> target = event ? arguments.target() : event.error();
@@ -42,11 +42,11 @@ void EventPlugin::listen(InvokeRequest& request) {
                .handler_id = handler.value()},
               [reply = request.reply](util::Result<uint32_t> id) {
                 if (!id) return reply_with(reply, id.error());
-                reply(InvokeSuccess{std::to_string(id.value())});
+                reply(access::InvokeSuccess{std::to_string(id.value())});
               });
 }
 
-util::Status EventPlugin::unlisten(const InvokeRequest& request) {
+util::Status EventPlugin::unlisten(const access::InvokeRequest& request) {
   const EventPluginArguments arguments(request);
   util::Result<std::string> event = arguments.event_name();
   util::Result<uint32_t> id = event ? arguments.id("eventId") : event.error();
@@ -55,14 +55,14 @@ util::Status EventPlugin::unlisten(const InvokeRequest& request) {
   return util::success();
 }
 
-util::Status EventPlugin::emit(const InvokeRequest& request) {
+util::Status EventPlugin::emit(const access::InvokeRequest& request) {
   const EventPluginArguments arguments(request);
   util::Result<std::string> event = arguments.event_name();
   if (!event) return event.error();
   return hub_.emit(event.value(), arguments.payload());
 }
 
-util::Status EventPlugin::emit_to(const InvokeRequest& request) {
+util::Status EventPlugin::emit_to(const access::InvokeRequest& request) {
   const EventPluginArguments arguments(request);
   util::Result<events::EventTarget> target = arguments.target();
   util::Result<std::string> event = target ? arguments.event_name() : target.error();

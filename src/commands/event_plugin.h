@@ -7,17 +7,17 @@ namespace quarvex::bridge {
 
 // The `event` namespace: `listen`, `unlisten`, `emit` and `emit_to`. `listen` answers once the
 // calling document holds the listener, later and from the web view's thread.
-class EventPlugin : public runtime::Plugin {
+class EventPlugin : public access::Plugin {
  public:
   explicit EventPlugin(events::EventHub& hub) : hub_(hub) {}
 
-  bool handle(InvokeRequest& request, const AccessResult& access) override;
+  bool handle(access::InvokeRequest& request, const access::AccessResult& access) override;
 
  private:
-  void listen(InvokeRequest& request);
-  util::Status unlisten(const InvokeRequest& request);
-  util::Status emit(const InvokeRequest& request);
-  util::Status emit_to(const InvokeRequest& request);
+  void listen(access::InvokeRequest& request);
+  util::Status unlisten(const access::InvokeRequest& request);
+  util::Status emit(const access::InvokeRequest& request);
+  util::Status emit_to(const access::InvokeRequest& request);
 
   events::EventHub& hub_;
 };

@@ -16,7 +16,7 @@ namespace quarvex::bridge {
 // the "invalid args" message naming the key.
 class EventPluginArguments {
  public:
-  explicit EventPluginArguments(const InvokeRequest& request);
+  explicit EventPluginArguments(const access::InvokeRequest& request);
 
   // `event`, held to the event-name rule.
   util::Result<std::string> event_name() const;

@@ -56,7 +56,7 @@ CommandOutcome of_paths(const CommandArguments& arguments, Answer answer) {
 
 }  // namespace
 
-std::optional<CommandOutcome> PathPlugin::outcome(const InvokeRequest& request) {
+std::optional<CommandOutcome> PathPlugin::outcome(const access::InvokeRequest& request) {
   const std::string& command = request.command;
   const CommandArguments arguments(request);
   const PathSyntax& syntax = syntax_;

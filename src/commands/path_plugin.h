@@ -27,7 +27,7 @@ class PathPlugin : public AnsweringPlugin {
         current_directory_(std::move(current_directory)) {}
 
  private:
-  std::optional<CommandOutcome> outcome(const InvokeRequest& request) override;
+  std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) override;
   CommandOutcome resolve_directory(const CommandArguments& arguments) const;
 
   PathSyntax syntax_;

@@ -12,14 +12,14 @@ namespace quarvex::bridge {
 namespace {
 
 // A namespace whose commands are not implemented yet: every command is "not found".
-class CommandlessPlugin : public runtime::Plugin {
+class CommandlessPlugin : public access::Plugin {
  public:
-  bool handle(InvokeRequest&, const AccessResult&) override { return false; }
+  bool handle(access::InvokeRequest&, const access::AccessResult&) override { return false; }
 };
 
 constexpr std::string_view kCommandlessNamespaces[] = {"image", "menu", "resources"};
 
-AppInfo app_info(const app::AppContext& context) {
+AppInfo app_info(const access::AppContext& context) {
   return AppInfo{
       .name = context.package_info.name,
       .version = context.package_info.version.to_string(),
@@ -30,8 +30,8 @@ AppInfo app_info(const app::AppContext& context) {
 
 }  // namespace
 
-util::Status register_standard_plugins(runtime::PluginRegistry& registry,
-                                       const app::AppContext& context,
+util::Status register_standard_plugins(access::PluginRegistry& registry,
+                                       const access::AppContext& context,
                                        ChannelDataQueue& channel_data, events::EventHub& events) {
   util::Status added = registry.add("app", std::make_unique<AppPlugin>(app_info(context)));
   if (added) {

@@ -13,8 +13,8 @@ namespace quarvex::bridge {
 // `window`, `webview` and `path` namespaces answer from the application's windows and are
 // registered with them. There is deliberately none for `tray` or `log`, so their permitted commands
 // end in "plugin ... not found".
-util::Status register_standard_plugins(runtime::PluginRegistry& registry,
-                                       const app::AppContext& context,
+util::Status register_standard_plugins(access::PluginRegistry& registry,
+                                       const access::AppContext& context,
                                        ChannelDataQueue& channel_data, events::EventHub& events);
 
 }  // namespace quarvex::bridge

@@ -2,7 +2,7 @@
 
 namespace quarvex::bridge {
 
-std::optional<CommandOutcome> WebviewPlugin::outcome(const InvokeRequest& request) {
+std::optional<CommandOutcome> WebviewPlugin::outcome(const access::InvokeRequest& request) {
   const std::string& command = request.command;
   if (command == "get_all_webviews") {
     nlohmann::json webviews = nlohmann::json::array();
@@ -24,7 +24,7 @@ std::optional<CommandOutcome> WebviewPlugin::outcome(const InvokeRequest& reques
 }
 
 // Each window's one web view carries the window's label.
-util::Result<window::PhysicalSize> WebviewPlugin::webview_size(const InvokeRequest& request) const {
+util::Result<window::PhysicalSize> WebviewPlugin::webview_size(const access::InvokeRequest& request) const {
   const util::Result<std::string> label =
       CommandArguments(request).text_or("label", request.webview_label);
   if (!label) return label.error();

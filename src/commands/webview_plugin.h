@@ -15,8 +15,8 @@ class WebviewPlugin : public AnsweringPlugin {
   explicit WebviewPlugin(runtime::WindowRegistry& windows) : windows_(windows) {}
 
  private:
-  std::optional<CommandOutcome> outcome(const InvokeRequest& request) override;
-  util::Result<window::PhysicalSize> webview_size(const InvokeRequest& request) const;
+  std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) override;
+  util::Result<window::PhysicalSize> webview_size(const access::InvokeRequest& request) const;
 
   runtime::WindowRegistry& windows_;
 };

@@ -62,7 +62,7 @@ int64_t overlap(const window::PhysicalRect& a, const window::PhysicalRect& b) {
 
 }  // namespace
 
-std::optional<CommandOutcome> WindowPlugin::outcome(const InvokeRequest& request) {
+std::optional<CommandOutcome> WindowPlugin::outcome(const access::InvokeRequest& request) {
   const std::string& command = request.command;
   for (const StateQuery& query : kStateQueries) {
     if (command != query.command) continue;
@@ -94,7 +94,7 @@ std::optional<CommandOutcome> WindowPlugin::outcome(const InvokeRequest& request
   return std::nullopt;
 }
 
-CommandOutcome WindowPlugin::act_on_window(const InvokeRequest& request) {
+CommandOutcome WindowPlugin::act_on_window(const access::InvokeRequest& request) {
   const auto window = target(request);
   if (!window) return window.error();
   if (request.command == "start_dragging") {
@@ -105,7 +105,7 @@ CommandOutcome WindowPlugin::act_on_window(const InvokeRequest& request) {
   return nlohmann::json(nullptr);
 }
 
-CommandOutcome WindowPlugin::monitor_from_point(const InvokeRequest& request) {
+CommandOutcome WindowPlugin::monitor_from_point(const access::InvokeRequest& request) {
   const CommandArguments arguments(request);
   const util::Result<double> x = arguments.number("x");
   if (!x) return x.error();
@@ -119,7 +119,7 @@ CommandOutcome WindowPlugin::monitor_from_point(const InvokeRequest& request) {
 }
 
 // The monitor that holds most of the window; null when the window is on none.
-CommandOutcome WindowPlugin::current_monitor(const InvokeRequest& request) {
+CommandOutcome WindowPlugin::current_monitor(const access::InvokeRequest& request) {
   const auto window = target(request);
   if (!window) return window.error();
   const window::PhysicalRect& outer = window.value()->state().bounds.outer;
@@ -136,7 +136,7 @@ CommandOutcome WindowPlugin::current_monitor(const InvokeRequest& request) {
   return monitor_json(best);
 }
 
-util::Result<window::ShellWindow*> WindowPlugin::target(const InvokeRequest& request) const {
+util::Result<window::ShellWindow*> WindowPlugin::target(const access::InvokeRequest& request) const {
   const util::Result<std::string> label =
       CommandArguments(request).text_or("label", request.window_label);
   if (!label) return label.error();

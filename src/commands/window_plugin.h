@@ -19,11 +19,11 @@ class WindowPlugin : public AnsweringPlugin {
       : windows_(windows), platform_(platform) {}
 
  private:
-  std::optional<CommandOutcome> outcome(const InvokeRequest& request) override;
-  CommandOutcome act_on_window(const InvokeRequest& request);
-  CommandOutcome monitor_from_point(const InvokeRequest& request);
-  CommandOutcome current_monitor(const InvokeRequest& request);
-  util::Result<window::ShellWindow*> target(const InvokeRequest& request) const;
+  std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) override;
+  CommandOutcome act_on_window(const access::InvokeRequest& request);
+  CommandOutcome monitor_from_point(const access::InvokeRequest& request);
+  CommandOutcome current_monitor(const access::InvokeRequest& request);
+  util::Result<window::ShellWindow*> target(const access::InvokeRequest& request) const;
 
   runtime::WindowRegistry& windows_;
   platform::Platform& platform_;

@@ -4,13 +4,13 @@
 
 namespace quarvex::bridge {
 
-bool AnsweringPlugin::handle(InvokeRequest& request, const AccessResult&) {
+bool AnsweringPlugin::handle(access::InvokeRequest& request, const access::AccessResult&) {
   const std::optional<CommandOutcome> answer = outcome(request);
   if (!answer) return false;
   if (*answer) {
-    request.reply(InvokeSuccess{util::to_json_text(answer->value())});
+    request.reply(access::InvokeSuccess{util::to_json_text(answer->value())});
   } else {
-    request.reply(InvokeFailure{nlohmann::json(answer->error().message)});
+    request.reply(access::InvokeFailure{nlohmann::json(answer->error().message)});
   }
   return true;
 }

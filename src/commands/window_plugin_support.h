@@ -15,13 +15,13 @@ namespace quarvex::bridge {
 using CommandOutcome = util::Result<nlohmann::json>;
 
 // A plugin whose commands answer at once.
-class AnsweringPlugin : public runtime::Plugin {
+class AnsweringPlugin : public access::Plugin {
  public:
-  bool handle(InvokeRequest& request, const AccessResult& access) final;
+  bool handle(access::InvokeRequest& request, const access::AccessResult& access) final;
 
  private:
   // None when the namespace has no such command.
-  virtual std::optional<CommandOutcome> outcome(const InvokeRequest& request) = 0;
+  virtual std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) = 0;
 };
 
 nlohmann::json position_json(window::PhysicalPosition position);

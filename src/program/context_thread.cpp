@@ -10,7 +10,7 @@ namespace quarvex::app {
 namespace {
 
 // Body of the context thread: a fatal error stays on this thread, the caller sees an empty slot.
-void run_builder(const ContextBuilder& build, std::optional<AppContext>& slot) {
+void run_builder(const ContextBuilder& build, std::optional<access::AppContext>& slot) {
   util::set_current_thread_name(kContextThreadName);
   util::prepare_thread_for_stack_overflow_reporting();
   try {
@@ -25,8 +25,8 @@ void run_builder(const ContextBuilder& build, std::optional<AppContext>& slot) {
 
 }  // namespace
 
-std::optional<AppContext> build_context_on_thread(const ContextBuilder& build) {
-  std::optional<AppContext> slot;
+std::optional<access::AppContext> build_context_on_thread(const ContextBuilder& build) {
+  std::optional<access::AppContext> slot;
   util::Status started =
       util::run_on_native_thread(kContextThreadStackBytes, [&] { run_builder(build, slot); });
   if (!started) {

@@ -10,7 +10,7 @@ namespace quarvex::app {
 
 void start(const ContextBuilder& build_context, platform::Platform& platform,
            runtime::Builder builder) {
-  std::optional<AppContext> context = build_context_on_thread(build_context);
+  std::optional<access::AppContext> context = build_context_on_thread(build_context);
   if (!context) {
     std::fprintf(stderr, "%s\n", kContextPanicLine);
     std::fflush(stderr);

@@ -21,18 +21,18 @@ namespace quarvex::runtime {
 class Application {
  public:
   // Fails when the platform cannot start its event loop.
-  static util::Result<std::unique_ptr<Application>> build(Builder builder, app::AppContext context,
+  static util::Result<std::unique_ptr<Application>> build(Builder builder, access::AppContext context,
                                                           platform::Platform& platform,
                                                           EventCallback on_event);
 
   // Runs the event loop to its end and returns the exit code.
   int run();
 
-  const app::AppContext& context() const { return context_; }
+  const access::AppContext& context() const { return context_; }
   const Builder& builder() const { return builder_; }
 
  private:
-  Application(Builder builder, app::AppContext context, platform::Platform& platform,
+  Application(Builder builder, access::AppContext context, platform::Platform& platform,
               EventCallback on_event);
 
   // Builds the bridge's process-wide parts and the commands that answer from the windows.
@@ -44,7 +44,7 @@ class Application {
   void request_exit();
 
   Builder builder_;
-  app::AppContext context_;
+  access::AppContext context_;
   platform::Platform& platform_;
   EventCallback on_event_;
   // Whether a web engine is installed, asked once before the first window.
@@ -59,7 +59,7 @@ class Application {
 
 // Builds the application and runs it; the process ends inside with the loop's exit code. Returns
 // only when the application cannot be built.
-util::Error run(Builder builder, app::AppContext context, platform::Platform& platform,
+util::Error run(Builder builder, access::AppContext context, platform::Platform& platform,
                 EventCallback on_event);
 
 }  // namespace quarvex::runtime

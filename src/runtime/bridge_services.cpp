@@ -5,8 +5,8 @@
 namespace quarvex::bridge {
 
 util::Result<std::unique_ptr<BridgeServices>> BridgeServices::build(
-    const app::AppContext& context, const InvokeKey& invoke_key, PagePlatform platform,
-    AppCommandHandler app_commands, std::ostream& diagnostics) {
+    const access::AppContext& context, const access::InvokeKey& invoke_key, PagePlatform platform,
+    access::AppCommandHandler app_commands, std::ostream& diagnostics) {
   std::unique_ptr<BridgeServices> services(
       new BridgeServices(context, invoke_key, platform, std::move(app_commands), diagnostics));
   util::Status registered = register_standard_plugins(services->plugins_, context,
@@ -15,8 +15,8 @@ util::Result<std::unique_ptr<BridgeServices>> BridgeServices::build(
   return services;
 }
 
-BridgeServices::BridgeServices(const app::AppContext& context, const InvokeKey& invoke_key,
-                               PagePlatform platform, AppCommandHandler app_commands,
+BridgeServices::BridgeServices(const access::AppContext& context, const access::InvokeKey& invoke_key,
+                               PagePlatform platform, access::AppCommandHandler app_commands,
                                std::ostream& diagnostics)
     : origins_(forms_of(platform).address_form, frontend_dist_address(context.config.build),
                protocols_),
@@ -29,7 +29,7 @@ BridgeServices::BridgeServices(const app::AppContext& context, const InvokeKey& 
 PageBridge BridgeServices::page_bridge(PostToMainThread post) {
   return PageBridge(
       page_scripts_, channel_data_,
-      [this](InvokeRequest request) { decision_.decide(std::move(request)); }, std::move(post),
+      [this](access::InvokeRequest request) { decision_.decide(std::move(request)); }, std::move(post),
       events_);
 }
 

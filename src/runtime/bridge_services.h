@@ -27,8 +27,8 @@ class BridgeServices {
   // Fails when the standard plugins cannot be registered. `invoke_key` and `diagnostics` must
   // outlive the services.
   static util::Result<std::unique_ptr<BridgeServices>> build(
-      const app::AppContext& context, const InvokeKey& invoke_key, PagePlatform platform,
-      AppCommandHandler app_commands = {}, std::ostream& diagnostics = std::cerr);
+      const access::AppContext& context, const access::InvokeKey& invoke_key, PagePlatform platform,
+      access::AppCommandHandler app_commands = {}, std::ostream& diagnostics = std::cerr);
 
   BridgeServices(const BridgeServices&) = delete;
   BridgeServices& operator=(const BridgeServices&) = delete;
@@ -36,24 +36,24 @@ class BridgeServices {
   // What each web view gets; `post` runs replies on the main thread.
   PageBridge page_bridge(PostToMainThread post);
 
-  void decide(InvokeRequest request) const { decision_.decide(std::move(request)); }
+  void decide(access::InvokeRequest request) const { decision_.decide(std::move(request)); }
   ChannelDataQueue& channel_data() { return channel_data_; }
   events::EventHub& events() { return events_; }
-  runtime::PluginRegistry& plugins() { return plugins_; }
-  runtime::CustomProtocolRegistry& protocols() { return protocols_; }
+  access::PluginRegistry& plugins() { return plugins_; }
+  access::CustomProtocolRegistry& protocols() { return protocols_; }
 
  private:
-  BridgeServices(const app::AppContext& context, const InvokeKey& invoke_key, PagePlatform platform,
-                 AppCommandHandler app_commands, std::ostream& diagnostics);
+  BridgeServices(const access::AppContext& context, const access::InvokeKey& invoke_key, PagePlatform platform,
+                 access::AppCommandHandler app_commands, std::ostream& diagnostics);
 
-  runtime::CustomProtocolRegistry protocols_;
-  const OriginClassifier origins_;
-  const PermissionAuthority permissions_;
+  access::CustomProtocolRegistry protocols_;
+  const access::OriginClassifier origins_;
+  const access::PermissionAuthority permissions_;
   ChannelDataQueue channel_data_;
   // Before the plugins, whose `event` namespace holds on to it.
   events::EventHub events_;
-  runtime::PluginRegistry plugins_;
-  const AccessDecision decision_;
+  access::PluginRegistry plugins_;
+  const access::AccessDecision decision_;
   const PageScripts page_scripts_;
 };
 

@@ -11,7 +11,7 @@ namespace quarvex::runtime {
 // else on it.
 class Builder {
  public:
-  static Builder default_builder() { return Builder(bridge::InvokeKey::generate()); }
+  static Builder default_builder() { return Builder(access::InvokeKey::generate()); }
 
   // Hears every window event before the runtime acts on it, and may hold a close request.
   Builder& on_window_event(window::WindowEventHandler handler) {
@@ -25,23 +25,23 @@ class Builder {
   }
 
   // Answers the commands that are not plugin commands; without it none exists.
-  Builder& on_app_command(bridge::AppCommandHandler handler) {
+  Builder& on_app_command(access::AppCommandHandler handler) {
     app_command_handler_ = std::move(handler);
     return *this;
   }
 
-  const bridge::InvokeKey& invoke_key() const { return invoke_key_; }
+  const access::InvokeKey& invoke_key() const { return invoke_key_; }
   const window::WindowEventHandler& window_event_handler() const { return window_event_handler_; }
   const window::NavigationHandler& navigation_handler() const { return navigation_handler_; }
-  const bridge::AppCommandHandler& app_command_handler() const { return app_command_handler_; }
+  const access::AppCommandHandler& app_command_handler() const { return app_command_handler_; }
 
  private:
-  explicit Builder(bridge::InvokeKey invoke_key) : invoke_key_(std::move(invoke_key)) {}
+  explicit Builder(access::InvokeKey invoke_key) : invoke_key_(std::move(invoke_key)) {}
 
-  bridge::InvokeKey invoke_key_;
+  access::InvokeKey invoke_key_;
   window::WindowEventHandler window_event_handler_;
   window::NavigationHandler navigation_handler_;
-  bridge::AppCommandHandler app_command_handler_;
+  access::AppCommandHandler app_command_handler_;
 };
 
 }  // namespace quarvex::runtime

@@ -8,7 +8,7 @@
 
 namespace quarvex::runtime {
 
-util::Status register_window_plugins(PluginRegistry& registry, WindowRegistry& windows,
+util::Status register_window_plugins(access::PluginRegistry& registry, WindowRegistry& windows,
                                      platform::Platform& platform, std::string identifier) {
   if (auto added =
           registry.add("window", std::make_unique<bridge::WindowPlugin>(windows, platform));

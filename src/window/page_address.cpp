@@ -5,13 +5,13 @@
 namespace quarvex::window {
 namespace {
 
-boost::urls::url local_origin(bridge::ProtocolAddressForm form, bool use_https_scheme) {
+boost::urls::url local_origin(access::ProtocolAddressForm form, bool use_https_scheme) {
   boost::urls::url origin;
-  if (form == bridge::ProtocolAddressForm::kLocalhostSubdomain) {
+  if (form == access::ProtocolAddressForm::kLocalhostSubdomain) {
     origin.set_scheme(use_https_scheme ? "https" : "http");
-    origin.set_host(bridge::kLocalPseudoHost);
+    origin.set_host(access::kLocalPseudoHost);
   } else {
-    origin.set_scheme(bridge::kLocalProtocolName);
+    origin.set_scheme(access::kLocalProtocolName);
     origin.set_host("localhost");
   }
   return origin;
@@ -19,7 +19,7 @@ boost::urls::url local_origin(bridge::ProtocolAddressForm form, bool use_https_s
 
 }  // namespace
 
-std::string page_address(const app::WindowUrl& url, bridge::ProtocolAddressForm form,
+std::string page_address(const app::WindowUrl& url, access::ProtocolAddressForm form,
                          bool use_https_scheme) {
   if (const auto* external = std::get_if<app::ExternalUrl>(&url)) return external->href;
   if (const auto* custom = std::get_if<app::CustomProtocolUrl>(&url)) return custom->href;

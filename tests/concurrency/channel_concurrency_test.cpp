@@ -26,7 +26,7 @@ constexpr uint32_t kCallback = 7;
 ChannelData message(uint32_t m) {
   std::string json = "[" + std::to_string(m) + "]";
   if (m % 50 == 0) json.insert(1, kDirectJsonLimit, ' ');
-  return InvokeSuccess{json};
+  return access::InvokeSuccess{json};
 }
 
 uint32_t number_in(const std::string& json) {
@@ -54,7 +54,7 @@ std::optional<Delivery> delivery_of(const std::string& script, ChannelDataQueue&
   if (!std::regex_search(script, match, fetched)) return std::nullopt;
   util::Result<ChannelData> body = queue.take(number_at(match, 1), "main");
   if (!body) return std::nullopt;
-  return Delivery{number_in(std::get<InvokeSuccess>(body.value()).json), number_at(match, 2)};
+  return Delivery{number_in(std::get<access::InvokeSuccess>(body.value()).json), number_at(match, 2)};
 }
 
 TEST(ChannelConcurrency, EightSendersGetDistinctIndexesAndQueueEntriesInTheirOwnOrder) {

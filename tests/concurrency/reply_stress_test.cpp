@@ -38,15 +38,15 @@ struct Call {
   uint32_t success_callback() const { return 2 * n + 1; }
   uint32_t error_callback() const { return 2 * n + 2; }
 
-  InvokeResponse response() const {
-    if (fails()) return InvokeFailure{"call " + std::to_string(n)};
-    if (n % 3 == 1) return InvokeSuccess{"[" + std::to_string(n) + "]"};
-    return InvokeSuccess{std::to_string(n)};
+  access::InvokeResponse response() const {
+    if (fails()) return access::InvokeFailure{"call " + std::to_string(n)};
+    if (n % 3 == 1) return access::InvokeSuccess{"[" + std::to_string(n) + "]"};
+    return access::InvokeSuccess{std::to_string(n)};
   }
   // What the page receives: the ipc reply body, or the argument of its callback.
   std::string value() const {
     if (fails()) return "\"call " + std::to_string(n) + "\"";
-    return std::get<InvokeSuccess>(response()).json;
+    return std::get<access::InvokeSuccess>(response()).json;
   }
   std::string script() const {
     return run_callback_script(fails() ? error_callback() : success_callback(), value());
@@ -68,7 +68,7 @@ class ReplyStress : public ::testing::Test {
       platform::HeadlessWebView& page = *platform_.window(call.webview())->webview();
       if (call.over_ipc()) {
         page.fetch_ipc(ipc_request(call),
-                       [this, n](HttpResponse reply) { ipc_replies_[n].push_back(reply); });
+                       [this, n](access::HttpResponse reply) { ipc_replies_[n].push_back(reply); });
       } else {
         page.post_message(post_message(call), kDocument);
       }
@@ -83,7 +83,7 @@ class ReplyStress : public ::testing::Test {
     for (size_t t = 0; t < kThreads; ++t) {
       threads.emplace_back([this, t] {
         for (size_t i = t; i < commands_.size(); i += kThreads) {
-          InvokeRequest& request = commands_[i];
+          access::InvokeRequest& request = commands_[i];
           request.reply(Call{number_of(request)}.response());
         }
       });
@@ -103,7 +103,7 @@ class ReplyStress : public ::testing::Test {
     return {};
   }
 
-  std::vector<std::vector<HttpResponse>> ipc_replies_;
+  std::vector<std::vector<access::HttpResponse>> ipc_replies_;
 
  private:
   void open_window(const std::string& label) {
@@ -121,13 +121,13 @@ class ReplyStress : public ::testing::Test {
     windows_.push_back(std::move(window).value());
   }
 
-  static uint32_t number_of(const InvokeRequest& request) {
+  static uint32_t number_of(const access::InvokeRequest& request) {
     return std::get<nlohmann::json>(request.body).at("n").get<uint32_t>();
   }
 
-  static HttpRequest ipc_request(const Call& call) {
+  static access::HttpRequest ipc_request(const Call& call) {
     const std::string body = nlohmann::json{{"n", call.n}}.dump();
-    return HttpRequest{
+    return access::HttpRequest{
         .method = "POST",
         .path = "/stress",
         .headers = {{"Origin", kDocument},
@@ -149,14 +149,14 @@ class ReplyStress : public ::testing::Test {
   }
 
   platform::HeadlessPlatform platform_;
-  const InvokeKey key_ = InvokeKey::from_text(kKey);
+  const access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
   const PageScripts scripts_{key_, {.platform = PagePlatform::kLinux}};
   ChannelDataQueue channel_data_;
   events::EventHub events_;
-  std::vector<InvokeRequest> commands_;
+  std::vector<access::InvokeRequest> commands_;
   const PageBridge bridge_{
       scripts_, channel_data_,
-      [this](InvokeRequest request) { commands_.push_back(std::move(request)); },
+      [this](access::InvokeRequest request) { commands_.push_back(std::move(request)); },
       [this](std::function<void()> task) { platform_.post(std::move(task)); }, events_};
   const window::NavigationRule navigation_;
   std::vector<std::unique_ptr<window::ShellWindow>> windows_;
@@ -170,9 +170,9 @@ TEST_F(ReplyStress, EveryReplyFromEightThreadsReachesItsOwnCallOnce) {
   for (uint32_t n = 0; n < kCalls; ++n) {
     const Call call{n};
     if (!call.over_ipc()) continue;
-    const std::vector<HttpResponse>& replies = ipc_replies_[n];
+    const std::vector<access::HttpResponse>& replies = ipc_replies_[n];
     ASSERT_EQ(replies.size(), 1u) << "ipc call " << n;
-    const HttpResponse& reply = replies.front();
+    const access::HttpResponse& reply = replies.front();
     EXPECT_EQ(std::string(reply.body.begin(), reply.body.end()), call.value()) << "call " << n;
     EXPECT_EQ(find_header(reply.headers, kResponseHeader), call.fails() ? "error" : "ok");
   }

@@ -12,14 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)bridge::parse_channel_reference(text);
 
   bridge::ChannelDataQueue queue;
-  queue.push("main", bridge::InvokeSuccess{"[1]"});
-  queue.push("other", bridge::InvokeRawSuccess{{1, 2}});
+  queue.push("main", access::InvokeSuccess{"[1]"});
+  queue.push("other", access::InvokeRawSuccess{{1, 2}});
   bridge::ChannelFetchPlugin plugin(queue);
   int replies = 0;
-  bridge::InvokeRequest request{
+  access::InvokeRequest request{
       .command = "fetch",
       .webview_label = "main",
-      .reply = [&](bridge::InvokeResponse) { ++replies; },
+      .reply = [&](access::InvokeResponse) { ++replies; },
       .headers = fuzz::read_headers(text).first,
   };
   fuzz::require(plugin.handle(request, {}) && replies == 1, "every fetch is answered once");

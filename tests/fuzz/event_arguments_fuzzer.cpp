@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)bridge::events::check_emitted_event_name(text);
   util::Result<nlohmann::json> body = util::parse_json(text);
   if (!body) return 0;
-  const bridge::InvokeRequest request{.command = "listen", .body = std::move(body).value()};
+  const access::InvokeRequest request{.command = "listen", .body = std::move(body).value()};
   const bridge::EventPluginArguments arguments(request);
   (void)arguments.event_name();
   (void)arguments.target();

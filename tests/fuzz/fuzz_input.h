@@ -23,8 +23,8 @@ inline std::pair<std::string_view, std::string_view> split_line(std::string_view
 
 // "Name: value" lines up to an empty line or the end; the rest of the text follows them. A line
 // without a colon is skipped, and a later line of a name replaces an earlier one.
-inline std::pair<bridge::HeaderMap, std::string_view> read_headers(std::string_view text) {
-  bridge::HeaderMap headers;
+inline std::pair<access::HeaderMap, std::string_view> read_headers(std::string_view text) {
+  access::HeaderMap headers;
   while (!text.empty()) {
     auto [line, rest] = split_line(text);
     text = rest;
@@ -40,10 +40,10 @@ inline std::pair<bridge::HeaderMap, std::string_view> read_headers(std::string_v
 
 // An HTTP request written as text: the path on the first line, then the headers, an empty line
 // and the body.
-inline bridge::HttpRequest http_request(std::string_view method, std::string_view text) {
+inline access::HttpRequest http_request(std::string_view method, std::string_view text) {
   auto [path, rest] = split_line(text);
   auto [headers, body] = read_headers(rest);
-  return bridge::HttpRequest{
+  return access::HttpRequest{
       .method = std::string(method),
       .path = std::string(path),
       .headers = std::move(headers),

@@ -12,11 +12,11 @@ namespace {
 
 using namespace quarvex;
 
-void echo_arguments(bridge::InvokeRequest request) {
+void echo_arguments(access::InvokeRequest request) {
   if (const auto* json = std::get_if<nlohmann::json>(&request.body)) {
-    request.reply(bridge::InvokeFailure{*json});
+    request.reply(access::InvokeFailure{*json});
   } else {
-    request.reply(bridge::InvokeRawSuccess{std::get<std::vector<uint8_t>>(request.body)});
+    request.reply(access::InvokeRawSuccess{std::get<std::vector<uint8_t>>(request.body)});
   }
 }
 
@@ -25,9 +25,9 @@ void echo_arguments(bridge::InvokeRequest request) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bridge::testing::FakePage page;
   const bridge::IpcProtocol protocol(page.webview, page.main_thread.poster(), echo_arguments);
-  std::optional<bridge::HttpResponse> response;
+  std::optional<access::HttpResponse> response;
   protocol.handle(fuzz::http_request("POST", fuzz::as_text(data, size)),
-                  [&](bridge::HttpResponse r) { response = std::move(r); });
+                  [&](access::HttpResponse r) { response = std::move(r); });
   page.main_thread.run_pending();
   fuzz::require(response.has_value(), "every POST is answered");
   return 0;

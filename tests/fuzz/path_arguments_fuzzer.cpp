@@ -17,9 +17,9 @@ bool answers_once(bridge::PagePlatform syntax, const std::string& command,
   platform::HeadlessPlatform desktop;
   bridge::PathPlugin plugin(syntax, desktop, "com.quarvex.fuzz", "/work");
   int replies = 0;
-  bridge::InvokeRequest request{
+  access::InvokeRequest request{
       .command = command,
-      .reply = [&](bridge::InvokeResponse) { ++replies; },
+      .reply = [&](access::InvokeResponse) { ++replies; },
       .body = arguments,
   };
   const bool handled = plugin.handle(request, {});

@@ -10,9 +10,9 @@ namespace {
 
 using namespace quarvex;
 
-void echo_payload(bridge::InvokeRequest request) {
+void echo_payload(access::InvokeRequest request) {
   const auto& payload = std::get<nlohmann::json>(request.body);
-  request.reply(bridge::InvokeSuccess{payload.dump()});
+  request.reply(access::InvokeSuccess{payload.dump()});
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class ClosingWhileCreating : public GtkPlatform {
 
 quarvex::app::ContextBuilder changing_main_window(std::string_view scenario, std::string url) {
   return [scenario, url] {
-    quarvex::app::AppContext context = quarvex::app::build_context();
+    quarvex::access::AppContext context = quarvex::access::build_context();
     quarvex::app::WindowConfig& main = context.config.app.windows.front();
     if (scenario == "setup-fails") main.proxy_url = "ftp://127.0.0.1:2121";
     if (scenario == "dark-theme") {

@@ -28,7 +28,7 @@ class ReportingPlatform : public HeadlessPlatform {
   }
 };
 
-quarvex::app::AppContext failing_context() {
+quarvex::access::AppContext failing_context() {
   quarvex::util::fatal("context construction failed on purpose");
 }
 
@@ -40,9 +40,9 @@ int recurse(int depth) {
   return recurse(depth + 1) + frame[0];
 }
 
-quarvex::app::AppContext overflowing_context() {
+quarvex::access::AppContext overflowing_context() {
   recurse(0);
-  return quarvex::app::build_context();
+  return quarvex::access::build_context();
 }
 
 std::string first_line(const char* path) {
@@ -52,15 +52,15 @@ std::string first_line(const char* path) {
 }
 
 // Tells the names under which the OS lists the process and the context thread.
-quarvex::app::AppContext naming_context() {
+quarvex::access::AppContext naming_context() {
   std::printf("process %s, context thread %s\n", first_line("/proc/self/comm").c_str(),
               first_line("/proc/thread-self/comm").c_str());
-  return quarvex::app::build_context();
+  return quarvex::access::build_context();
 }
 
 void run_scenario(std::string_view scenario) {
   HeadlessPlatform::Options options;
-  quarvex::app::ContextBuilder build = quarvex::app::build_context;
+  quarvex::app::ContextBuilder build = quarvex::access::build_context;
   if (scenario == "context-fails") build = failing_context;
   if (scenario == "context-overflows") build = overflowing_context;
   if (scenario == "thread-names") build = naming_context;

@@ -13,8 +13,8 @@
 namespace quarvex::bridge::testing {
 
 // The program's own context, built once: building it resolves the whole permission set.
-inline const app::AppContext& program_context() {
-  static const app::AppContext context = app::build_context();
+inline const access::AppContext& program_context() {
+  static const access::AppContext context = access::build_context();
   return context;
 }
 
@@ -29,17 +29,17 @@ struct PageCall {
 };
 
 // The one reply that `decision` gives the call, if any; a second reply fails the test.
-inline std::optional<InvokeResponse> decide_once(const AccessDecision& decision, PageCall call) {
-  std::optional<InvokeResponse> reply;
+inline std::optional<access::InvokeResponse> decide_once(const access::AccessDecision& decision, PageCall call) {
+  std::optional<access::InvokeResponse> reply;
   int replies = 0;
-  decision.decide(InvokeRequest{
+  decision.decide(access::InvokeRequest{
       .command = std::move(call.command),
       .url = boost::urls::url(boost::urls::parse_uri(call.url).value()),
       .invoke_key = std::move(call.key),
       .webview_label = call.webview.value_or(call.window),
       .window_label = std::move(call.window),
       .reply =
-          [&](InvokeResponse response) {
+          [&](access::InvokeResponse response) {
             ++replies;
             reply = std::move(response);
           },

@@ -106,7 +106,7 @@ void print_user_environment() {
 }
 
 void print_invoke_key_length() {
-  std::printf("invoke key length: %zu\n", quarvex::bridge::InvokeKey::generate().text().size());
+  std::printf("invoke key length: %zu\n", quarvex::access::InvokeKey::generate().text().size());
 }
 
 // Runs `body` the way start-up runs the context builder: named thread, 8 MiB reserved stack.

@@ -41,7 +41,7 @@ void add_main_frame_script(WebKitUserContentManager* manager, const std::string&
 }
 
 void copy_header(const char* name, const char* value, gpointer headers) {
-  static_cast<bridge::HeaderMap*>(headers)->insert_or_assign(name, value);
+  static_cast<access::HeaderMap*>(headers)->insert_or_assign(name, value);
 }
 
 std::vector<uint8_t> read_body(WebKitURISchemeRequest* request) {
@@ -57,8 +57,8 @@ std::vector<uint8_t> read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
-bridge::HttpRequest to_http_request(WebKitURISchemeRequest* request) {
-  bridge::HttpRequest http{
+access::HttpRequest to_http_request(WebKitURISchemeRequest* request) {
+  access::HttpRequest http{
       .method = webkit_uri_scheme_request_get_http_method(request),
       .path = webkit_uri_scheme_request_get_path(request),
   };
@@ -71,7 +71,7 @@ bridge::HttpRequest to_http_request(WebKitURISchemeRequest* request) {
 
 struct PendingReply {
   WebKitURISchemeRequest* request;
-  bridge::HttpResponse response;
+  access::HttpResponse response;
 };
 
 // WebKit takes replies on the main thread only.
@@ -110,7 +110,7 @@ class ReplyTicket {
 };
 
 bridge::HttpResponder responder_for(WebKitURISchemeRequest* request) {
-  return [ticket = std::make_shared<ReplyTicket>(request)](bridge::HttpResponse response) {
+  return [ticket = std::make_shared<ReplyTicket>(request)](access::HttpResponse response) {
     WebKitURISchemeRequest* answered = ticket->take();
     if (answered == nullptr) return;
     g_main_context_invoke(nullptr, finish_reply, new PendingReply{answered, std::move(response)});

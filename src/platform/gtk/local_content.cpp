@@ -39,7 +39,7 @@ void on_local_request(WebKitURISchemeRequest* request, gpointer assets) {
 }  // namespace
 
 void serve_local_content(WebKitWebContext* context, const app::AssetSet& assets) {
-  const std::string scheme(bridge::kLocalProtocolName);
+  const std::string scheme(access::kLocalProtocolName);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_local_request,
                                          const_cast<app::AssetSet*>(&assets), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -140,7 +140,7 @@ window::DropEffect HeadlessWebView::drop(const window::DragData& data,
   return drops_taken_ ? observer_.on_dropped(data, position) : window::DropEffect::kNone;
 }
 
-void HeadlessWebView::fetch_ipc(bridge::HttpRequest request, bridge::HttpResponder respond) {
+void HeadlessWebView::fetch_ipc(access::HttpRequest request, bridge::HttpResponder respond) {
   if (bridge_) bridge_->ipc.handle(std::move(request), std::move(respond));
 }
 

@@ -49,7 +49,7 @@ class HeadlessWebView : public NativeWebView {
   window::DropEffect drop(const window::DragData& data, window::PhysicalPoint position);
   // A request of the page to the `ipc` protocol, and a message over the engine's channel; both
   // are lost on a web view without a bridge.
-  void fetch_ipc(bridge::HttpRequest request, bridge::HttpResponder respond);
+  void fetch_ipc(access::HttpRequest request, bridge::HttpResponder respond);
   void post_message(std::string_view message, std::string_view document_address);
   // A navigation committed: another document replaces the page's.
   void replace_document();

@@ -36,18 +36,18 @@ ResourceReply::~ResourceReply() {
   });
 }
 
-void ResourceReply::answer(bridge::HttpResponse response) {
+void ResourceReply::answer(access::HttpResponse response) {
   loop_.post(
       [self = shared_from_this(), response = std::move(response)] { self->finish(response); });
 }
 
 bridge::HttpResponder ResourceReply::responder() {
-  return [self = shared_from_this()](bridge::HttpResponse response) {
+  return [self = shared_from_this()](access::HttpResponse response) {
     self->answer(std::move(response));
   };
 }
 
-void ResourceReply::finish(const bridge::HttpResponse& response) {
+void ResourceReply::finish(const access::HttpResponse& response) {
   if (!deferral_) return;
   auto made = make_response(environment_.Get(), response);
   if (!made) {

@@ -27,7 +27,7 @@ class ResourceReply : public std::enable_shared_from_this<ResourceReply> {
   ResourceReply(const ResourceReply&) = delete;
   ResourceReply& operator=(const ResourceReply&) = delete;
 
-  void answer(bridge::HttpResponse response);
+  void answer(access::HttpResponse response);
   // Answers through this reply; dropping every copy unanswered drops the answer.
   bridge::HttpResponder responder();
 
@@ -38,7 +38,7 @@ class ResourceReply : public std::enable_shared_from_this<ResourceReply> {
                 std::weak_ptr<HeldRequests> unanswered, EventLoop& loop);
 
   // A response the engine does not take leaves the request to the destructor, unanswered.
-  void finish(const bridge::HttpResponse& response);
+  void finish(const access::HttpResponse& response);
 
   ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested_;
   ComPtr<ICoreWebView2Deferral> deferral_;

@@ -25,7 +25,7 @@ const char* reason_phrase(int status) {
   }
 }
 
-util::Result<bridge::HeaderMap> read_headers(ICoreWebView2WebResourceRequest* request) {
+util::Result<access::HeaderMap> read_headers(ICoreWebView2WebResourceRequest* request) {
   ComPtr<ICoreWebView2HttpRequestHeaders> headers;
   if (util::Status got = check(request->get_Headers(headers.GetAddressOf())); !got) {
     return got.error();
@@ -34,7 +34,7 @@ util::Result<bridge::HeaderMap> read_headers(ICoreWebView2WebResourceRequest* re
   if (util::Status got = check(headers->GetIterator(iterator.GetAddressOf())); !got) {
     return got.error();
   }
-  bridge::HeaderMap map;
+  access::HeaderMap map;
   BOOL has_current = FALSE;
   while (SUCCEEDED(iterator->get_HasCurrentHeader(&has_current)) && has_current) {
     LPWSTR name = nullptr;
@@ -70,7 +70,7 @@ util::Result<std::vector<uint8_t>> read_body(ICoreWebView2WebResourceRequest* re
   return body;
 }
 
-std::wstring header_lines(const bridge::HeaderMap& headers) {
+std::wstring header_lines(const access::HeaderMap& headers) {
   std::string lines;
   for (const auto& [name, value] : headers) {
     if (!lines.empty()) lines += "\r\n";
@@ -90,11 +90,11 @@ ResourceAddress resource_address(const std::string& uri) {
   return {std::move(host), std::string(parsed->encoded_path())};
 }
 
-util::Result<bridge::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
+util::Result<access::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
                                                const std::string& path) {
   LPWSTR method = nullptr;
   if (util::Status got = check(request->get_Method(&method)); !got) return got.error();
-  bridge::HttpRequest http{.method = take_com_string(method), .path = path};
+  access::HttpRequest http{.method = take_com_string(method), .path = path};
   auto headers = read_headers(request);
   if (!headers) return headers.error();
   http.headers = std::move(headers).value();
@@ -105,7 +105,7 @@ util::Result<bridge::HttpRequest> read_request(ICoreWebView2WebResourceRequest* 
 }
 
 util::Result<ComPtr<ICoreWebView2WebResourceResponse>> make_response(
-    ICoreWebView2Environment* environment, const bridge::HttpResponse& response) {
+    ICoreWebView2Environment* environment, const access::HttpResponse& response) {
   ComPtr<IStream> content =
       adopt(SHCreateMemStream(response.body.data(), static_cast<UINT>(response.body.size())));
   if (!content) return hresult_error(E_OUTOFMEMORY);

@@ -22,10 +22,10 @@ struct ResourceAddress {
 
 ResourceAddress resource_address(const std::string& uri);
 
-util::Result<bridge::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
+util::Result<access::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
                                                const std::string& path);
 
 util::Result<ComPtr<ICoreWebView2WebResourceResponse>> make_response(
-    ICoreWebView2Environment* environment, const bridge::HttpResponse& response);
+    ICoreWebView2Environment* environment, const access::HttpResponse& response);
 
 }  // namespace quarvex::platform::win32

@@ -179,7 +179,7 @@ util::Status WebView2PageBridge::install_protocols() {
     if (util::Status added = add_filters(webview_.Get(), kIpcName); !added) return added;
   }
   if (local_content_ != nullptr) {
-    if (util::Status added = add_filters(webview_.Get(), bridge::kLocalProtocolName); !added) {
+    if (util::Status added = add_filters(webview_.Get(), access::kLocalProtocolName); !added) {
       return added;
     }
   }
@@ -222,7 +222,7 @@ HRESULT WebView2PageBridge::on_resource_requested(
   }
   const ResourceAddress address = resource_address(take_com_string(uri));
   const bool ipc = bridge_ && address.host == localhost_name(kIpcName);
-  const bool local = local_content_ != nullptr && address.host == bridge::kLocalPseudoHost;
+  const bool local = local_content_ != nullptr && address.host == access::kLocalPseudoHost;
   if (!ipc && !local) return S_OK;
   auto reply = ResourceReply::defer(requested, environment_, unanswered_, loop_);
   if (!reply) return S_OK;

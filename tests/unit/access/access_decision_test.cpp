@@ -10,7 +10,7 @@
 #include "commands/standard_plugins.h"
 #include "decision_test_support.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 using testing::decide_once;
@@ -43,18 +43,18 @@ class DecisionHarness {
                                    .webview = std::move(webview)});
   }
 
-  runtime::PluginRegistry& plugins() { return plugins_; }
+  access::PluginRegistry& plugins() { return plugins_; }
   std::string diagnostics() const { return diagnostics_.str(); }
 
  private:
   const InvokeKey key_ = InvokeKey::from_text(kKey);
-  runtime::CustomProtocolRegistry protocols_;
+  access::CustomProtocolRegistry protocols_;
   const OriginClassifier origins_{ProtocolAddressForm::kLocalhostSubdomain, std::nullopt,
                                   protocols_};
   const PermissionAuthority permissions_;
   ChannelDataQueue channel_data_;
   events::EventHub events_;
-  runtime::PluginRegistry plugins_;
+  access::PluginRegistry plugins_;
   std::ostringstream diagnostics_;
   const AccessDecision decision_;
 };
@@ -293,7 +293,7 @@ TEST(AccessDecision, WebviewPatternAdmitsAWebviewInAnyWindow) {
 }
 
 // Answers with what it was given: the command name and the windows of the permitting entries.
-class ProbePlugin : public runtime::Plugin {
+class ProbePlugin : public access::Plugin {
  public:
   bool handle(InvokeRequest& request, const AccessResult& access) override {
     nlohmann::json windows = nlohmann::json::array();
@@ -320,7 +320,7 @@ TEST(AccessDecision, PluginReceivesTheCommandNameAndThePermittingEntries) {
 }
 
 // Throws what a library throws on a value it cannot handle, before or after answering.
-class FaultyPlugin : public runtime::Plugin {
+class FaultyPlugin : public access::Plugin {
  public:
   bool handle(InvokeRequest& request, const AccessResult&) override {
     if (request.command == "after_reply") request.reply(InvokeSuccess{"1"});
@@ -359,4 +359,4 @@ TEST(AccessDecision, ApplicationManifestFlagPutsApplicationCommandsUnderTheCheck
 }
 
 }  // namespace
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

@@ -6,7 +6,7 @@
 
 #include "util/z85.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 TEST(Z85, EncodesTheReferenceVectorAndRejectsRaggedInput) {
@@ -38,4 +38,4 @@ TEST(InvokeKey, MatchesOnlyTheExactText) {
 }
 
 }  // namespace
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

@@ -4,7 +4,7 @@
 
 #include <boost/url/parse.hpp>
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 struct OriginCase {
@@ -21,7 +21,7 @@ class OriginClassification : public testing::TestWithParam<OriginCase> {
  protected:
   OriginClassification() { protocols_.add("asset"); }
 
-  runtime::CustomProtocolRegistry protocols_;
+  access::CustomProtocolRegistry protocols_;
 };
 
 TEST_P(OriginClassification, SortsPagesIntoLocalAndRemote) {
@@ -103,4 +103,4 @@ TEST(FrontendDistAddress, IsGivenOnlyForAnAbsoluteUrl) {
 }
 
 }  // namespace
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

@@ -8,7 +8,7 @@
 
 #include "access/permission_manifests.h"
 
-namespace quarvex::bridge {
+namespace quarvex::access {
 namespace {
 
 using Keys = std::vector<std::string>;
@@ -219,4 +219,4 @@ TEST(ResolvePermissionSet, FailsOnUnknownReferencesAndBadPatterns) {
 }
 
 }  // namespace
-}  // namespace quarvex::bridge
+}  // namespace quarvex::access

@@ -28,10 +28,10 @@ struct LimitCase {
 
 TEST(Channel, EvaluatesSmallBodiesAndQueuesLargeOnes) {
   const std::vector<LimitCase> cases = {
-      {"JSON of 8191 bytes", InvokeSuccess{json_of_size(8191)}, true},
-      {"JSON of 8192 bytes", InvokeSuccess{json_of_size(8192)}, false},
-      {"raw 1023 bytes", InvokeRawSuccess{std::vector<uint8_t>(1023, 1)}, true},
-      {"raw 1024 bytes", InvokeRawSuccess{std::vector<uint8_t>(1024, 1)}, false},
+      {"JSON of 8191 bytes", access::InvokeSuccess{json_of_size(8191)}, true},
+      {"JSON of 8192 bytes", access::InvokeSuccess{json_of_size(8192)}, false},
+      {"raw 1023 bytes", access::InvokeRawSuccess{std::vector<uint8_t>(1023, 1)}, true},
+      {"raw 1024 bytes", access::InvokeRawSuccess{std::vector<uint8_t>(1024, 1)}, false},
   };
   for (const LimitCase& c : cases) {
     FakePage page;
@@ -48,12 +48,12 @@ TEST(Channel, ShapesIndexedAndUnindexedMessages) {
   ChannelDataQueue queue;
   {
     IndexedChannel channel(page.evaluator, queue, 9);
-    channel.send(InvokeSuccess{"{\"n\":0}"});
-    channel.send(InvokeRawSuccess{{1, 2}});
-    channel.send(InvokeSuccess{json_of_size(9000)});
+    channel.send(access::InvokeSuccess{"{\"n\":0}"});
+    channel.send(access::InvokeRawSuccess{{1, 2}});
+    channel.send(access::InvokeSuccess{json_of_size(9000)});
   }
-  send_unindexed(page.evaluator, queue, 5, InvokeRawSuccess{{3}});
-  send_unindexed(page.evaluator, queue, 5, InvokeRawSuccess{std::vector<uint8_t>(1024, 0)});
+  send_unindexed(page.evaluator, queue, 5, access::InvokeRawSuccess{{3}});
+  send_unindexed(page.evaluator, queue, 5, access::InvokeRawSuccess{std::vector<uint8_t>(1024, 0)});
   const std::string run = "window.__SHELL_INTERNALS__.runCallback(";
   const std::string fetch_of_0 =
       "window.__SHELL_INTERNALS__.invoke(\"plugin:__SHELL_CHANNEL__|fetch\", null, { headers: { "
@@ -78,15 +78,15 @@ TEST(Channel, DropsMessagesForAWebViewThatIsGone) {
   FakePage page;
   ChannelDataQueue queue;
   IndexedChannel channel(page.evaluator, queue, 1);
-  channel.send(InvokeSuccess{"1"});
+  channel.send(access::InvokeSuccess{"1"});
   page.webview->alive = false;
   EXPECT_TRUE(page.scripts().empty());
 }
 
 TEST(ChannelDataQueue, GivesABodyOnceAndOnlyToItsWebView) {
   ChannelDataQueue queue;
-  const uint32_t first = queue.push("main", InvokeSuccess{"[1]"});
-  const uint32_t second = queue.push("other", InvokeRawSuccess{{2}});
+  const uint32_t first = queue.push("main", access::InvokeSuccess{"[1]"});
+  const uint32_t second = queue.push("other", access::InvokeRawSuccess{{2}});
   EXPECT_EQ(second, first + 1);
 
   util::Result<ChannelData> stranger = queue.take(first, "other");
@@ -95,25 +95,25 @@ TEST(ChannelDataQueue, GivesABodyOnceAndOnlyToItsWebView) {
 
   util::Result<ChannelData> taken = queue.take(first, "main");
   ASSERT_TRUE(taken.ok());
-  EXPECT_EQ(std::get<InvokeSuccess>(taken.value()).json, "[1]");
+  EXPECT_EQ(std::get<access::InvokeSuccess>(taken.value()).json, "[1]");
   util::Result<ChannelData> again = queue.take(first, "main");
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error().message, "data not found");
 }
 
 // The fetch command's reply, given its request headers and the asking web view.
-InvokeResponse fetch(ChannelFetchPlugin& plugin, HeaderMap headers, std::string webview = "main") {
-  std::optional<InvokeResponse> reply;
-  InvokeRequest request{.command = "fetch",
+access::InvokeResponse fetch(ChannelFetchPlugin& plugin, access::HeaderMap headers, std::string webview = "main") {
+  std::optional<access::InvokeResponse> reply;
+  access::InvokeRequest request{.command = "fetch",
                         .webview_label = std::move(webview),
-                        .reply = [&](InvokeResponse response) { reply = std::move(response); },
+                        .reply = [&](access::InvokeResponse response) { reply = std::move(response); },
                         .headers = std::move(headers)};
   EXPECT_TRUE(plugin.handle(request, {}));
   return reply.value();
 }
 
-std::string failure_text(const InvokeResponse& response) {
-  const auto* failure = std::get_if<InvokeFailure>(&response);
+std::string failure_text(const access::InvokeResponse& response) {
+  const auto* failure = std::get_if<access::InvokeFailure>(&response);
   return failure ? failure->value.get<std::string>() : "(success)";
 }
 
@@ -126,16 +126,16 @@ TEST(ChannelFetchPlugin, ReadsTheDataIdHeader) {
   }
   EXPECT_EQ(failure_text(fetch(plugin, {})), "missing channel id header");
 
-  queue.push("main", InvokeRawSuccess{{1, 2}});
-  const uint32_t json_id = queue.push("main", InvokeSuccess{"{}"});
-  EXPECT_EQ(std::get<InvokeRawSuccess>(fetch(plugin, {{"shell-channel-id", "+0"}})).bytes,
+  queue.push("main", access::InvokeRawSuccess{{1, 2}});
+  const uint32_t json_id = queue.push("main", access::InvokeSuccess{"{}"});
+  EXPECT_EQ(std::get<access::InvokeRawSuccess>(fetch(plugin, {{"shell-channel-id", "+0"}})).bytes,
             (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(failure_text(fetch(plugin, {{"Shell-Channel-Id", "0"}})), "data not found");
-  const HeaderMap json_headers{{"Shell-Channel-Id", std::to_string(json_id)}};
+  const access::HeaderMap json_headers{{"Shell-Channel-Id", std::to_string(json_id)}};
   EXPECT_EQ(failure_text(fetch(plugin, json_headers, "elsewhere")), "data not found");
-  EXPECT_EQ(std::get<InvokeSuccess>(fetch(plugin, json_headers)).json, "{}");
+  EXPECT_EQ(std::get<access::InvokeSuccess>(fetch(plugin, json_headers)).json, "{}");
 
-  InvokeRequest other{.command = "fetch2"};
+  access::InvokeRequest other{.command = "fetch2"};
   EXPECT_FALSE(plugin.handle(other, {}));
 }
 

@@ -15,7 +15,7 @@ namespace {
 using testing::FakeWebView;
 using testing::MainThread;
 
-HttpRequest valid_post() {
+access::HttpRequest valid_post() {
   return {.method = "POST",
           .path = "/plugin%3Awindow%7Ctitle",
           .headers = {{"Content-Type", "application/json"},
@@ -31,17 +31,17 @@ std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), 
 // The protocol of one web view whose decision answers every request with `answer`, or never.
 class ProtocolHarness {
  public:
-  explicit ProtocolHarness(std::optional<InvokeResponse> answer = std::nullopt)
-      : protocol_(webview, main_thread.poster(), [this, answer](InvokeRequest request) {
+  explicit ProtocolHarness(std::optional<access::InvokeResponse> answer = std::nullopt)
+      : protocol_(webview, main_thread.poster(), [this, answer](access::InvokeRequest request) {
           decided.push_back(request.command + " from " + request.webview_label + " in " +
                             request.window_label);
           if (answer) request.reply(*answer);
         }) {}
 
   // The response, if the request got one by the time the main thread is idle.
-  std::optional<HttpResponse> handle(HttpRequest request) {
-    std::optional<HttpResponse> response;
-    protocol_.handle(std::move(request), [&](HttpResponse r) { response = std::move(r); });
+  std::optional<access::HttpResponse> handle(access::HttpRequest request) {
+    std::optional<access::HttpResponse> response;
+    protocol_.handle(std::move(request), [&](access::HttpResponse r) { response = std::move(r); });
     main_thread.run_pending();
     return response;
   }
@@ -54,12 +54,12 @@ class ProtocolHarness {
   IpcProtocol protocol_;
 };
 
-void expect_access_control(const HttpResponse& response) {
+void expect_access_control(const access::HttpResponse& response) {
   EXPECT_EQ(find_header(response.headers, "Access-Control-Allow-Origin"), "*");
   EXPECT_EQ(find_header(response.headers, "Access-Control-Expose-Headers"), "Shell-Response");
 }
 
-void expect_plain_failure(const std::optional<HttpResponse>& response, int status,
+void expect_plain_failure(const std::optional<access::HttpResponse>& response, int status,
                           std::string_view message) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, status);
@@ -71,7 +71,7 @@ void expect_plain_failure(const std::optional<HttpResponse>& response, int statu
 
 TEST(IpcProtocol, AnswersOptionsForAnyPath) {
   ProtocolHarness harness;
-  std::optional<HttpResponse> response =
+  std::optional<access::HttpResponse> response =
       harness.handle({.method = "OPTIONS", .path = "/anything/at/all", .headers = {}, .body = {}});
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 200);
@@ -85,7 +85,7 @@ TEST(IpcProtocol, AnswersOptionsForAnyPath) {
 TEST(IpcProtocol, RefusesOtherMethodsBeforeLookingAtTheWebView) {
   ProtocolHarness harness;
   harness.webview->alive = false;
-  HttpRequest get = valid_post();
+  access::HttpRequest get = valid_post();
   get.method = "GET";
   expect_plain_failure(harness.handle(std::move(get)), 405, "only POST and OPTIONS are allowed");
 }
@@ -99,7 +99,7 @@ TEST(IpcProtocol, RefusesAPostForAWebViewThatIsGone) {
 
 TEST(IpcProtocol, AnswersAnInvalidRequestWithItsMessage) {
   ProtocolHarness harness;
-  HttpRequest request = valid_post();
+  access::HttpRequest request = valid_post();
   request.headers.erase("Origin");
   expect_plain_failure(harness.handle(std::move(request)), 500, "missing Origin header");
   EXPECT_TRUE(harness.decided.empty());
@@ -107,7 +107,7 @@ TEST(IpcProtocol, AnswersAnInvalidRequestWithItsMessage) {
 
 struct OutcomeCase {
   const char* name;
-  InvokeResponse answer;
+  access::InvokeResponse answer;
   std::string content_type;
   std::string outcome;
   std::string body;
@@ -115,15 +115,15 @@ struct OutcomeCase {
 
 TEST(IpcProtocol, RepliesToEveryOutcomeWithStatus200) {
   const std::vector<OutcomeCase> cases = {
-      {"JSON success", InvokeSuccess{"{\"a\":1}"}, "application/json", "ok", "{\"a\":1}"},
-      {"raw success", InvokeRawSuccess{{0, 1, 255}}, "application/octet-stream", "ok",
+      {"JSON success", access::InvokeSuccess{"{\"a\":1}"}, "application/json", "ok", "{\"a\":1}"},
+      {"raw success", access::InvokeRawSuccess{{0, 1, 255}}, "application/octet-stream", "ok",
        std::string("\0\1\xff", 3)},
-      {"refusal", InvokeFailure{"Command plugin:window|title not allowed by ACL"},
+      {"refusal", access::InvokeFailure{"Command plugin:window|title not allowed by ACL"},
        "application/json", "error", "\"Command plugin:window|title not allowed by ACL\""},
   };
   for (const OutcomeCase& c : cases) {
     ProtocolHarness harness(c.answer);
-    std::optional<HttpResponse> response = harness.handle(valid_post());
+    std::optional<access::HttpResponse> response = harness.handle(valid_post());
     ASSERT_TRUE(response) << c.name;
     EXPECT_EQ(response->status, 200) << c.name;
     EXPECT_EQ(find_header(response->headers, "Content-Type"), c.content_type) << c.name;
@@ -139,8 +139,8 @@ TEST(IpcProtocol, RepliesOnTheMainThreadAndNotAtAllOnceTheWebViewIsGone) {
     ProtocolHarness harness;
     int responses = 0;
     IpcProtocol protocol(harness.webview, harness.main_thread.poster(),
-                         [](InvokeRequest request) { request.reply(InvokeSuccess{"null"}); });
-    protocol.handle(valid_post(), [&](HttpResponse) { ++responses; });
+                         [](access::InvokeRequest request) { request.reply(access::InvokeSuccess{"null"}); });
+    protocol.handle(valid_post(), [&](access::HttpResponse) { ++responses; });
     EXPECT_EQ(responses, 0) << "the reply waits for the main thread";
     harness.webview->alive = alive_at_reply;
     harness.main_thread.run_pending();

@@ -13,9 +13,9 @@ namespace {
 using HeaderEdits = std::map<std::string, std::optional<std::string>>;
 
 // A valid JSON call, changed by `edits`: a value replaces or adds a header, nullopt removes it.
-HttpRequest post(const HeaderEdits& edits = {}, std::string body = "{}",
+access::HttpRequest post(const HeaderEdits& edits = {}, std::string body = "{}",
                  std::string path = "/plugin%3Awindow%7Ctitle") {
-  HttpRequest request{.method = "POST",
+  access::HttpRequest request{.method = "POST",
                       .path = std::move(path),
                       .headers = {{"Content-Type", "application/json"},
                                   {"Shell-Invoke-Key", "abcdefghij0123456789"},
@@ -33,7 +33,7 @@ HttpRequest post(const HeaderEdits& edits = {}, std::string body = "{}",
   return request;
 }
 
-std::string failure_of(HttpRequest request) {
+std::string failure_of(access::HttpRequest request) {
   util::Result<IpcCall> call = parse_ipc_request(std::move(request));
   return call ? "(accepted)" : call.error().message;
 }
@@ -178,7 +178,7 @@ struct BodyCase {
   const char* name;
   std::optional<std::string> content_type;
   std::string body;
-  InvokeBody expected;
+  access::InvokeBody expected;
 };
 
 TEST(IpcRequest, ReadsTheBodyByItsContentType) {
@@ -207,7 +207,7 @@ TEST(IpcRequest, DecodesTheCommandAndKeepsEveryHeader) {
   util::Result<IpcCall> call = parse_ipc_request(
       post({{"Shell-Channel-Id", "7"}}, "{}", "/plugin%3A__SHELL_CHANNEL__%7Cfetch%FF"));
   ASSERT_TRUE(call.ok());
-  const InvokeRequest& request = call.value().request;
+  const access::InvokeRequest& request = call.value().request;
   EXPECT_EQ(request.command, "plugin:__SHELL_CHANNEL__|fetch\xEF\xBF\xBD");
   EXPECT_EQ(request.url.buffer(), "https://editor.quarvex.com");
   EXPECT_EQ(request.invoke_key, "abcdefghij0123456789");

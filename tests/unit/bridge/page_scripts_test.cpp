@@ -34,7 +34,7 @@ TEST(ScriptTemplate, WritesStringLiteralsThatNoTextCanEnd) {
 
 TEST(PageScripts, RendersEverySlotForBothPlatforms) {
   for (PagePlatform platform : {PagePlatform::kWindows, PagePlatform::kLinux}) {
-    const PageScripts scripts(InvokeKey::from_text(kKey), {.platform = platform});
+    const PageScripts scripts(access::InvokeKey::from_text(kKey), {.platform = platform});
     std::vector<std::string> rendered = scripts.initialization_scripts(
         {.window_label = "main", .webview_label = "main", .use_https_scheme = false});
     rendered.push_back(scripts.ipc_global_script());
@@ -48,7 +48,7 @@ TEST(PageScripts, RendersEverySlotForBothPlatforms) {
 }
 
 TEST(PageScripts, PutsTheInvokeKeyInTheSendScriptOnly) {
-  const PageScripts scripts(InvokeKey::from_text(kKey), {});
+  const PageScripts scripts(access::InvokeKey::from_text(kKey), {});
   const std::vector<std::string> rendered =
       scripts.initialization_scripts({.window_label = "main", .webview_label = "main"});
   for (size_t at = 0; at < rendered.size(); ++at) {
@@ -57,7 +57,7 @@ TEST(PageScripts, PutsTheInvokeKeyInTheSendScriptOnly) {
 }
 
 TEST(PageScripts, NamesTheWebViewsLabelsAsJsonStrings) {
-  const PageScripts scripts(InvokeKey::from_text(kKey), {});
+  const PageScripts scripts(access::InvokeKey::from_text(kKey), {});
   const std::string metadata =
       scripts.initialization_scripts({.window_label = "win\"dow", .webview_label = "view'1"})[2];
   EXPECT_NE(metadata.find("currentWindow: { label: \"win\\\"dow\" }"), std::string::npos);
@@ -66,7 +66,7 @@ TEST(PageScripts, NamesTheWebViewsLabelsAsJsonStrings) {
 
 TEST(PageScripts, WrapsPluginsAndFreezesThePrototypeOnlyWhenAsked) {
   for (bool freeze : {false, true}) {
-    const PageScripts scripts(InvokeKey::from_text(kKey), {.freeze_prototype = freeze});
+    const PageScripts scripts(access::InvokeKey::from_text(kKey), {.freeze_prototype = freeze});
     const std::vector<std::string> rendered =
         scripts.initialization_scripts({.window_label = "main", .webview_label = "main"});
     EXPECT_EQ(count_of(rendered[3], "Object.freeze(Object.prototype)"), freeze ? 1u : 0u);

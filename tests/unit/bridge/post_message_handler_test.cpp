@@ -31,17 +31,17 @@ std::string run_callback(uint32_t id, std::string_view argument) {
 class PostMessageTest : public ::testing::Test {
  protected:
   // The requests that reach the decision; the scripts are in `page`.
-  std::vector<InvokeRequest> handle(std::string_view message,
+  std::vector<access::InvokeRequest> handle(std::string_view message,
                                     std::string_view address = kEditorPage) {
-    std::vector<InvokeRequest> decided;
-    PostMessageHandler handler(page.evaluator, queue, [&](InvokeRequest request) {
+    std::vector<access::InvokeRequest> decided;
+    PostMessageHandler handler(page.evaluator, queue, [&](access::InvokeRequest request) {
       decided.push_back(std::move(request));
     });
     handler.handle(message, address);
     return decided;
   }
 
-  void reply(InvokeResponse response,
+  void reply(access::InvokeResponse response,
              PostMessageReplyTarget target = {.success_callback = 1, .error_callback = 2}) {
     reply_by_script(page.evaluator, queue, target, std::move(response));
   }
@@ -51,23 +51,23 @@ class PostMessageTest : public ::testing::Test {
 };
 
 TEST_F(PostMessageTest, BuildsTheInvokeRequestFromTheRecord) {
-  std::vector<InvokeRequest> decided =
+  std::vector<access::InvokeRequest> decided =
       handle(R"({"cmd":"plugin:window|title","callback":1,"error":2,"payload":{"x":[1]},)"
              R"("options":{"headers":{"Shell-Channel-Id":"3"},"customProtocolIpcBlocked":true},)"
              R"("__SHELL_INVOKE_KEY__":"key"})");
   ASSERT_EQ(decided.size(), 1u);
-  const InvokeRequest& request = decided[0];
+  const access::InvokeRequest& request = decided[0];
   EXPECT_EQ(request.command, "plugin:window|title");
   EXPECT_EQ(request.url.buffer(), kEditorPage);
   EXPECT_EQ(request.invoke_key, "key");
   EXPECT_EQ(request.webview_label, "main");
-  EXPECT_EQ(request.body, InvokeBody(nlohmann::json{{"x", {1}}}));
+  EXPECT_EQ(request.body, access::InvokeBody(nlohmann::json{{"x", {1}}}));
   EXPECT_EQ(find_header(request.headers, "shell-channel-id"), "3");
 }
 
 TEST_F(PostMessageTest, TakesADocumentAddressWithAFragment) {
   constexpr char kRoute[] = "https://editor.quarvex.com/#/files/1";
-  std::vector<InvokeRequest> decided =
+  std::vector<access::InvokeRequest> decided =
       handle(R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
              kRoute);
   ASSERT_EQ(decided.size(), 1u);
@@ -105,7 +105,7 @@ TEST_F(PostMessageTest, DropsMessagesForAWebViewThatIsGone) {
 
 struct ReplyCase {
   const char* name;
-  InvokeResponse response;
+  access::InvokeResponse response;
   PostMessageReplyTarget target;
   std::string script;
 };
@@ -119,23 +119,23 @@ TEST_F(PostMessageTest, RepliesWithRunCallbackScripts) {
   const std::string mid_object = json_object_of_size(9000);
   const std::string large_object = json_object_of_size(10241);
   const std::vector<ReplyCase> cases = {
-      {"failure", InvokeFailure{"Command x not allowed by ACL"}, open,
+      {"failure", access::InvokeFailure{"Command x not allowed by ACL"}, open,
        run_callback(2, "\"Command x not allowed by ACL\"")},
-      {"string", InvokeSuccess{"\"text\""}, open, run_callback(1, "\"text\"")},
-      {"long string stays a literal", InvokeSuccess{'"' + std::string(20000, 'y') + '"'}, blocked,
+      {"string", access::InvokeSuccess{"\"text\""}, open, run_callback(1, "\"text\"")},
+      {"long string stays a literal", access::InvokeSuccess{'"' + std::string(20000, 'y') + '"'}, blocked,
        run_callback(1, '"' + std::string(20000, 'y') + '"')},
-      {"number", InvokeSuccess{"42"}, open, run_callback(1, "42")},
-      {"small object through a channel", InvokeSuccess{"{\"a\":1}"}, open,
+      {"number", access::InvokeSuccess{"42"}, open, run_callback(1, "42")},
+      {"small object through a channel", access::InvokeSuccess{"{\"a\":1}"}, open,
        run_callback(1, "{\"a\":1}")},
-      {"object once blocked", InvokeSuccess{mid_object}, blocked, run_callback(1, mid_object)},
-      {"object fetched from a channel", InvokeSuccess{mid_object}, fetch,
+      {"object once blocked", access::InvokeSuccess{mid_object}, blocked, run_callback(1, mid_object)},
+      {"object fetched from a channel", access::InvokeSuccess{mid_object}, fetch,
        run_callback(1, mid_object)},
-      {"large object once blocked", InvokeSuccess{large_object}, blocked,
+      {"large object once blocked", access::InvokeSuccess{large_object}, blocked,
        run_callback(1, "JSON.parse('" + large_object + "')")},
-      {"raw through a channel", InvokeRawSuccess{{1, 2}}, open,
+      {"raw through a channel", access::InvokeRawSuccess{{1, 2}}, open,
        run_callback(1, "new Uint8Array([1,2]).buffer")},
-      {"raw once blocked", InvokeRawSuccess{{1, 2}}, blocked, run_callback(1, "[1,2]")},
-      {"raw fetched from a channel", InvokeRawSuccess{{3}}, fetch, run_callback(1, "[3]")},
+      {"raw once blocked", access::InvokeRawSuccess{{1, 2}}, blocked, run_callback(1, "[1,2]")},
+      {"raw fetched from a channel", access::InvokeRawSuccess{{3}}, fetch, run_callback(1, "[3]")},
   };
   for (const ReplyCase& c : cases) {
     page.webview->scripts.clear();
@@ -164,15 +164,15 @@ TEST(DocumentToken, ReadsOnlyALowerCaseHexTokenInFrontOfAMessage) {
 // A reply that the web view evaluates after a navigation must not run in the next document.
 TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   const std::string token = "00112233445566778899aabbccddeeff";
-  std::vector<InvokeRequest> decided;
+  std::vector<access::InvokeRequest> decided;
   PostMessageHandler handler(page.evaluator, queue,
-                             [&](InvokeRequest request) { decided.push_back(std::move(request)); });
+                             [&](access::InvokeRequest request) { decided.push_back(std::move(request)); });
   const std::string record = R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k"})";
   for (int call = 0; call < 3; ++call) handler.handle(record, kEditorPage, token);
   ASSERT_EQ(decided.size(), 3u);
-  decided[0].reply(InvokeFailure{"refused"});
-  decided[1].reply(InvokeSuccess{"7"});
-  decided[2].reply(InvokeSuccess{json_object_of_size(9000)});
+  decided[0].reply(access::InvokeFailure{"refused"});
+  decided[1].reply(access::InvokeSuccess{"7"});
+  decided[2].reply(access::InvokeSuccess{json_object_of_size(9000)});
   const std::vector<std::string> expected = {
       document_bound_script(token, run_callback(2, "\"refused\"")),
       document_bound_script(token, run_callback(1, "7"))};
@@ -191,8 +191,8 @@ TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
 
 TEST_F(PostMessageTest, ParksLargeObjectsAndRawDataForTheChannelFetch) {
   const std::string mid_object = json_object_of_size(9000);
-  reply(InvokeSuccess{mid_object});
-  reply(InvokeRawSuccess{std::vector<uint8_t>(2000, 7)});
+  reply(access::InvokeSuccess{mid_object});
+  reply(access::InvokeRawSuccess{std::vector<uint8_t>(2000, 7)});
   ASSERT_EQ(page.scripts().size(), 2u);
   for (uint32_t id : {0u, 1u}) {
     EXPECT_NE(page.scripts()[id].find("\"Shell-Channel-Id\": \"" + std::to_string(id) + "\""),
@@ -201,7 +201,7 @@ TEST_F(PostMessageTest, ParksLargeObjectsAndRawDataForTheChannelFetch) {
   }
   util::Result<ChannelData> json = queue.take(0, "main");
   ASSERT_TRUE(json.ok());
-  EXPECT_EQ(std::get<InvokeSuccess>(json.value()).json, mid_object);
+  EXPECT_EQ(std::get<access::InvokeSuccess>(json.value()).json, mid_object);
   EXPECT_TRUE(queue.take(1, "main").ok());
 }
 
@@ -210,10 +210,10 @@ class AwaitedMessageTest : public PostMessageTest {
  protected:
   std::vector<std::string> answers;
 
-  std::vector<InvokeRequest> handle_awaited(std::string_view message,
+  std::vector<access::InvokeRequest> handle_awaited(std::string_view message,
                                             std::string_view address = kEditorPage) {
-    std::vector<InvokeRequest> decided;
-    PostMessageHandler handler(page.evaluator, queue, [&](InvokeRequest request) {
+    std::vector<access::InvokeRequest> decided;
+    PostMessageHandler handler(page.evaluator, queue, [&](access::InvokeRequest request) {
       decided.push_back(std::move(request));
     });
     handler.handle_awaited(message, address,
@@ -226,20 +226,20 @@ constexpr char kAwaitedRecord[] =
     R"({"cmd":"plugin:app|version","callback":7,"error":8,"__SHELL_INVOKE_KEY__":"key"})";
 
 TEST_F(AwaitedMessageTest, AnswersEachOutcomeWithItsReplyTextOnce) {
-  const std::vector<std::pair<InvokeResponse, std::string>> cases = {
-      {InvokeSuccess{R"({"a":"\u2028"})"}, R"(j7 {"a":"\u2028"})"},
-      {InvokeSuccess{R"("0.1.0")"}, R"(s7 "0.1.0")"},
-      {InvokeSuccess{"\"caf\xc3\xa9 \xe2\x80\xa8\""}, "s7 \"caf\xc3\xa9 \xe2\x80\xa8\""},
-      {InvokeSuccess{R"("a\"b")"}, R"(j7 "a\"b")"},
-      {InvokeSuccess{R"("")"}, R"(s7 "")"},
-      {InvokeSuccess{"7"}, "j7 7"},
-      {InvokeFailure{"Command x not allowed by ACL"}, R"(j8 "Command x not allowed by ACL")"},
-      {InvokeRawSuccess{{0, 255, 'a'}}, "b7 AP9h"},
-      {InvokeRawSuccess{{}}, "b7 "},
+  const std::vector<std::pair<access::InvokeResponse, std::string>> cases = {
+      {access::InvokeSuccess{R"({"a":"\u2028"})"}, R"(j7 {"a":"\u2028"})"},
+      {access::InvokeSuccess{R"("0.1.0")"}, R"(s7 "0.1.0")"},
+      {access::InvokeSuccess{"\"caf\xc3\xa9 \xe2\x80\xa8\""}, "s7 \"caf\xc3\xa9 \xe2\x80\xa8\""},
+      {access::InvokeSuccess{R"("a\"b")"}, R"(j7 "a\"b")"},
+      {access::InvokeSuccess{R"("")"}, R"(s7 "")"},
+      {access::InvokeSuccess{"7"}, "j7 7"},
+      {access::InvokeFailure{"Command x not allowed by ACL"}, R"(j8 "Command x not allowed by ACL")"},
+      {access::InvokeRawSuccess{{0, 255, 'a'}}, "b7 AP9h"},
+      {access::InvokeRawSuccess{{}}, "b7 "},
   };
   for (const auto& [response, text] : cases) {
     answers.clear();
-    std::vector<InvokeRequest> decided = handle_awaited(kAwaitedRecord);
+    std::vector<access::InvokeRequest> decided = handle_awaited(kAwaitedRecord);
     ASSERT_EQ(decided.size(), 1u);
     EXPECT_TRUE(answers.empty());
     decided[0].reply(response);

@@ -35,18 +35,18 @@ class EventPluginTest : public ::testing::Test {
   // The outcome of a call once the main thread has run: the result's JSON text, or the failure.
   util::Result<std::string> call(std::string command, json arguments,
                                  std::string webview = "main") {
-    std::optional<InvokeResponse> outcome;
-    InvokeRequest request{.command = std::move(command),
+    std::optional<access::InvokeResponse> outcome;
+    access::InvokeRequest request{.command = std::move(command),
                           .webview_label = std::move(webview),
-                          .reply = [&](InvokeResponse response) { outcome = response; },
+                          .reply = [&](access::InvokeResponse response) { outcome = response; },
                           .body = std::move(arguments)};
     EXPECT_TRUE(plugin_.handle(request, {}));
     main_thread_.run_pending();
     if (!outcome) return util::Error{"no reply"};
-    if (const auto* failure = std::get_if<InvokeFailure>(&*outcome)) {
+    if (const auto* failure = std::get_if<access::InvokeFailure>(&*outcome)) {
       return util::Error{failure->value.get<std::string>()};
     }
-    return std::get<InvokeSuccess>(*outcome).json;
+    return std::get<access::InvokeSuccess>(*outcome).json;
   }
 
   // The new event id.
@@ -212,7 +212,7 @@ TEST_F(EventPluginTest, UnlistenDropsTheIdFromLaterDeliveries) {
 
 TEST_F(EventPluginTest, LeavesOtherCommandsUnhandled) {
   for (const char* command : {"listen_all", "Emit", ""}) {
-    InvokeRequest request{.command = command};
+    access::InvokeRequest request{.command = command};
     EXPECT_FALSE(plugin_.handle(request, {})) << command;
   }
 }

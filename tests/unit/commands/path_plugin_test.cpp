@@ -70,13 +70,13 @@ class PathCommands : public testing::Test {
  protected:
   std::string answer(PathPlugin& plugin, std::string command, json arguments) {
     std::string result = "no reply";
-    InvokeRequest request{.command = std::move(command),
+    access::InvokeRequest request{.command = std::move(command),
                           .reply =
-                              [&](InvokeResponse reply) {
-                                if (auto* success = std::get_if<InvokeSuccess>(&reply)) {
+                              [&](access::InvokeResponse reply) {
+                                if (auto* success = std::get_if<access::InvokeSuccess>(&reply)) {
                                   result = success->json;
                                 } else {
-                                  result = std::get<InvokeFailure>(reply).value.get<std::string>();
+                                  result = std::get<access::InvokeFailure>(reply).value.get<std::string>();
                                 }
                               },
                           .body = std::move(arguments)};

@@ -16,8 +16,8 @@ namespace {
 
 using platform::HeadlessPlatform;
 
-app::AppContext context_with_windows(std::vector<std::pair<std::string, bool>> windows) {
-  app::AppContext context = app::build_context();
+access::AppContext context_with_windows(std::vector<std::pair<std::string, bool>> windows) {
+  access::AppContext context = access::build_context();
   context.config.app.windows.clear();
   for (auto& [label, create] : windows) {
     app::WindowConfig window;
@@ -29,7 +29,7 @@ app::AppContext context_with_windows(std::vector<std::pair<std::string, bool>> w
 }
 
 std::unique_ptr<Application> build(
-    HeadlessPlatform& platform, app::AppContext context, EventCallback on_event = [](RunEvent&) {},
+    HeadlessPlatform& platform, access::AppContext context, EventCallback on_event = [](RunEvent&) {},
     Builder builder = Builder::default_builder()) {
   auto application = Application::build(std::move(builder), std::move(context), platform, on_event);
   EXPECT_TRUE(application.ok());
@@ -58,7 +58,7 @@ TEST(Application, SetUpCreatesWindowsInListOrderWithTheDefaultIcon) {
 
 TEST(Application, MainWindowOfTheRealContextCarriesItsTitleAndSize) {
   HeadlessPlatform platform;
-  auto application = build(platform, app::build_context());
+  auto application = build(platform, access::build_context());
   platform.close_window("main");
   EXPECT_EQ(application->run(), 0);
   auto created = platform.created_windows();
@@ -69,15 +69,15 @@ TEST(Application, MainWindowOfTheRealContextCarriesItsTitleAndSize) {
 
 // Sends one call over the ipc protocol from the page of the window "main" at `origin`, runs the
 // application until the answer has come, and returns it.
-bridge::HttpResponse call_from_main(HeadlessPlatform& platform, Application& application,
+access::HttpResponse call_from_main(HeadlessPlatform& platform, Application& application,
                                     const std::string& key, const std::string& path,
                                     const std::string& origin) {
-  std::optional<bridge::HttpResponse> response;
+  std::optional<access::HttpResponse> response;
   platform.post([&] {
     platform::HeadlessWebView* webview = platform.window("main")->webview();
     ASSERT_NE(webview, nullptr);
     webview->fetch_ipc(
-        bridge::HttpRequest{
+        access::HttpRequest{
             .method = "POST",
             .path = path,
             .headers = {{"Origin", origin},
@@ -87,17 +87,17 @@ bridge::HttpResponse call_from_main(HeadlessPlatform& platform, Application& app
                         {std::string(bridge::kErrorHeader), "2"}},
             .body = {'{', '}'},
         },
-        [&](bridge::HttpResponse reply) {
+        [&](access::HttpResponse reply) {
           response = std::move(reply);
           platform.close_window("main");
         });
   });
   EXPECT_EQ(application.run(), 0);
   EXPECT_TRUE(response.has_value());
-  return response.value_or(bridge::HttpResponse{});
+  return response.value_or(access::HttpResponse{});
 }
 
-std::string body_of(const bridge::HttpResponse& response) {
+std::string body_of(const access::HttpResponse& response) {
   return std::string(response.body.begin(), response.body.end());
 }
 
@@ -108,11 +108,11 @@ TEST(Application, LocalPageInMainGetsTheWindowTitleThroughTheAttachedBridge) {
   Builder builder = Builder::default_builder();
   const std::string key = builder.invoke_key().text();
   auto application = build(
-      platform, app::build_context(), [](RunEvent&) {}, std::move(builder));
-  const bridge::HttpResponse response = call_from_main(
+      platform, access::build_context(), [](RunEvent&) {}, std::move(builder));
+  const access::HttpResponse response = call_from_main(
       platform, *application, key, "/plugin%3Awindow%7Ctitle", "quarvex://localhost");
   EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(bridge::find_header(response.headers, bridge::kResponseHeader), "ok");
+  EXPECT_EQ(access::find_header(response.headers, bridge::kResponseHeader), "ok");
   EXPECT_EQ(body_of(response), "\"QUAR VEX\"");
   const auto& scripts = platform.latest_window().webview->page_scripts;
   EXPECT_TRUE(std::ranges::any_of(
@@ -135,17 +135,17 @@ TEST(Application, TheBuildersApplicationCommandsAnswerPages) {
     SCOPED_TRACE(call.path);
     HeadlessPlatform platform;
     Builder builder = Builder::default_builder();
-    builder.on_app_command([](bridge::InvokeRequest& request) {
+    builder.on_app_command([](access::InvokeRequest& request) {
       if (request.command != "greet") return false;
-      request.reply(bridge::InvokeSuccess{"\"hello\""});
+      request.reply(access::InvokeSuccess{"\"hello\""});
       return true;
     });
     const std::string key = builder.invoke_key().text();
     auto application = build(
-        platform, app::build_context(), [](RunEvent&) {}, std::move(builder));
-    const bridge::HttpResponse response =
+        platform, access::build_context(), [](RunEvent&) {}, std::move(builder));
+    const access::HttpResponse response =
         call_from_main(platform, *application, key, call.path, "http://127.0.0.1:9");
-    EXPECT_EQ(bridge::find_header(response.headers, bridge::kResponseHeader), call.outcome);
+    EXPECT_EQ(access::find_header(response.headers, bridge::kResponseHeader), call.outcome);
     EXPECT_EQ(body_of(response), call.body);
   }
 }
@@ -212,7 +212,7 @@ TEST(Application, WindowCreationFailureIsFatalWithTheSetUpMessage) {
 
 TEST(Application, BuildFailsWhenThePlatformCannotStart) {
   HeadlessPlatform platform({.start_error = "cannot open display", .window_error = std::nullopt});
-  auto application = Application::build(Builder::default_builder(), app::build_context(), platform,
+  auto application = Application::build(Builder::default_builder(), access::build_context(), platform,
                                         [](RunEvent&) {});
   ASSERT_FALSE(application.ok());
   EXPECT_EQ(application.error().message, "cannot open display");
@@ -233,7 +233,7 @@ TEST(Application, WebEngineIsLookedForOnceBeforeTheFirstWindow) {
 TEST(Application, MissingWebEngineShowsTheDialogOnceAndEndsWithTheFatalExitCode) {
   HeadlessPlatform platform({.engine_installed = false});
   testing::internal::CaptureStderr();
-  const int exit_code = app::run_process([&] { build(platform, app::build_context())->run(); });
+  const int exit_code = app::run_process([&] { build(platform, access::build_context())->run(); });
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(exit_code, util::kFatalExitCode);
   EXPECT_NE(errors.find("\nFailed to setup app: the web view runtime is not installed\n"),

@@ -24,15 +24,15 @@ class BridgeFlow : public ::testing::Test {
     return bridge_.attach(webview, false);
   }
 
-  std::optional<HttpResponse> post(const WebViewBridge& page, std::string path,
-                                   HeaderMap extra = {}, std::string key = kKey) {
-    HttpRequest request{.method = "POST", .path = std::move(path), .headers = std::move(extra)};
+  std::optional<access::HttpResponse> post(const WebViewBridge& page, std::string path,
+                                   access::HeaderMap extra = {}, std::string key = kKey) {
+    access::HttpRequest request{.method = "POST", .path = std::move(path), .headers = std::move(extra)};
     request.headers.insert_or_assign("Shell-Invoke-Key", std::move(key));
     request.headers.insert_or_assign("Origin", kEditor);
     request.headers.insert_or_assign("Shell-Callback", "1");
     request.headers.insert_or_assign("Shell-Error", "2");
-    std::optional<HttpResponse> response;
-    page.ipc.handle(std::move(request), [&](HttpResponse r) { response = std::move(r); });
+    std::optional<access::HttpResponse> response;
+    page.ipc.handle(std::move(request), [&](access::HttpResponse r) { response = std::move(r); });
     main_thread.run_pending();
     return response;
   }
@@ -44,20 +44,20 @@ class BridgeFlow : public ::testing::Test {
   std::ostringstream diagnostics;
 
  private:
-  const app::AppContext context_ = app::build_context();
-  const InvokeKey key_ = InvokeKey::from_text(kKey);
+  const access::AppContext context_ = access::build_context();
+  const access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
   const std::unique_ptr<BridgeServices> services_ =
       BridgeServices::build(context_, key_, PagePlatform::kLinux, {}, diagnostics).value();
   const PageBridge bridge_ = services_->page_bridge(main_thread.poster());
 };
 
-std::string text_of(const HttpResponse& response) {
+std::string text_of(const access::HttpResponse& response) {
   return {response.body.begin(), response.body.end()};
 }
 
 TEST_F(BridgeFlow, RefusesTheEditorsCommandsOverTheIpcProtocol) {
   const WebViewBridge page = attach(editor);
-  std::optional<HttpResponse> refused = post(page, "/plugin%3Awindow%7Ctitle");
+  std::optional<access::HttpResponse> refused = post(page, "/plugin%3Awindow%7Ctitle");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 200);
   EXPECT_EQ(find_header(refused->headers, "Shell-Response"), "error");
@@ -80,17 +80,17 @@ TEST_F(BridgeFlow, LeavesACallWithAWrongKeyUnansweredOnBothPaths) {
 
 TEST_F(BridgeFlow, LetsTheEditorFetchItsChannelBodyOnce) {
   const WebViewBridge page = attach(editor);
-  const uint32_t id = channel_data().push("main", InvokeRawSuccess{{4, 5, 6}});
-  const HeaderMap channel_id{{"Shell-Channel-Id", std::to_string(id)}};
+  const uint32_t id = channel_data().push("main", access::InvokeRawSuccess{{4, 5, 6}});
+  const access::HeaderMap channel_id{{"Shell-Channel-Id", std::to_string(id)}};
 
-  std::optional<HttpResponse> fetched =
+  std::optional<access::HttpResponse> fetched =
       post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch", channel_id);
   ASSERT_TRUE(fetched);
   EXPECT_EQ(find_header(fetched->headers, "Shell-Response"), "ok");
   EXPECT_EQ(find_header(fetched->headers, "Content-Type"), "application/octet-stream");
   EXPECT_EQ(fetched->body, (std::vector<uint8_t>{4, 5, 6}));
 
-  std::optional<HttpResponse> again = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch", channel_id);
+  std::optional<access::HttpResponse> again = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch", channel_id);
   ASSERT_TRUE(again);
   EXPECT_EQ(text_of(*again), "\"data not found\"");
 }
@@ -99,7 +99,7 @@ TEST_F(BridgeFlow, KeepsAChannelBodyFromOtherWebViews) {
   const WebViewBridge page = attach(editor);
   auto other = std::make_shared<FakeWebView>("other", "main");
   const WebViewBridge other_page = attach(other);
-  const uint32_t id = channel_data().push("main", InvokeSuccess{"[1]"});
+  const uint32_t id = channel_data().push("main", access::InvokeSuccess{"[1]"});
   const std::string record = R"({"cmd":"plugin:__SHELL_CHANNEL__|fetch","callback":1,"error":2,)"
                              R"("payload":null,"options":{"headers":{"Shell-Channel-Id":")" +
                              std::to_string(id) + R"("}},"__SHELL_INVOKE_KEY__":")" + kKey + "\"}";
@@ -117,11 +117,11 @@ TEST_F(BridgeFlow, DropsTheChannelBodiesOfADocumentThatWentAway) {
   const WebViewBridge page = attach(editor);
   auto other = std::make_shared<FakeWebView>("other", "main");
   const WebViewBridge other_page = attach(other);
-  const uint32_t stale = channel_data().push("main", InvokeRawSuccess{{1}});
-  const uint32_t kept = channel_data().push("other", InvokeRawSuccess{{2}});
+  const uint32_t stale = channel_data().push("main", access::InvokeRawSuccess{{1}});
+  const uint32_t kept = channel_data().push("other", access::InvokeRawSuccess{{2}});
 
   page.document_gone();
-  std::optional<HttpResponse> fetched = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch",
+  std::optional<access::HttpResponse> fetched = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch",
                                              {{"Shell-Channel-Id", std::to_string(stale)}});
   ASSERT_TRUE(fetched);
   EXPECT_EQ(text_of(*fetched), "\"data not found\"");

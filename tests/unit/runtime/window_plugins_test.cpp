@@ -12,10 +12,10 @@ namespace {
 
 using bridge::testing::program_context;
 
-using bridge::InvokeFailure;
-using bridge::InvokeRequest;
-using bridge::InvokeResponse;
-using bridge::InvokeSuccess;
+using access::InvokeFailure;
+using access::InvokeRequest;
+using access::InvokeResponse;
+using access::InvokeSuccess;
 using nlohmann::json;
 
 constexpr char kKey[] = "0123456789abcdefghij";
@@ -58,13 +58,13 @@ class WindowCommands : public testing::Test {
   platform::HeadlessPlatform platform_{{.cursor = window::PhysicalPoint{5.5, 6}}};
   window::NavigationRule navigation_;
   WindowRegistry windows_;
-  PluginRegistry plugins_;
-  CustomProtocolRegistry protocols_;
-  bridge::InvokeKey key_ = bridge::InvokeKey::from_text(kKey);
-  bridge::OriginClassifier origins_{bridge::ProtocolAddressForm::kSchemeAtLocalhost, std::nullopt,
+  access::PluginRegistry plugins_;
+  access::CustomProtocolRegistry protocols_;
+  access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
+  access::OriginClassifier origins_{access::ProtocolAddressForm::kSchemeAtLocalhost, std::nullopt,
                                     protocols_};
-  bridge::PermissionAuthority permissions_{bridge::build_permission_set()};
-  bridge::AccessDecision decision_{key_, origins_, permissions_, plugins_};
+  access::PermissionAuthority permissions_{access::build_permission_set()};
+  access::AccessDecision decision_{key_, origins_, permissions_, plugins_};
 };
 
 const std::string kMonitor =
@@ -165,19 +165,19 @@ TEST_F(WindowCommands, DragRegionCommandsAndUnknownCommands) {
                           .reply = [](InvokeResponse) {}};
     return plugins_.dispatch(plugin, request, {});
   };
-  EXPECT_EQ(dispatch("window", "start_dragging"), DispatchOutcome::kHandled);
+  EXPECT_EQ(dispatch("window", "start_dragging"), access::DispatchOutcome::kHandled);
   EXPECT_EQ(platform_.latest_window().calls.back(), "start_dragging");
   const std::pair<const char*, const char*> other_commands[] = {
       {"window", "set_title"}, {"window", "close"}, {"webview", "print"}, {"path", "exists"}};
   for (const auto& [plugin, command] : other_commands) {
-    EXPECT_EQ(dispatch(plugin, command), DispatchOutcome::kNotHandled) << plugin << command;
+    EXPECT_EQ(dispatch(plugin, command), access::DispatchOutcome::kNotHandled) << plugin << command;
   }
 }
 
 TEST(WindowPlugins, NamesAreRegisteredOnce) {
   platform::HeadlessPlatform platform;
   WindowRegistry windows;
-  PluginRegistry plugins;
+  access::PluginRegistry plugins;
   ASSERT_TRUE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());
   EXPECT_FALSE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());
 }

@@ -16,7 +16,7 @@ using platform::HeadlessWebView;
 using platform::HeadlessWindow;
 using platform::WindowRecord;
 
-app::WindowConfig main_entry() { return app::build_context().config.app.windows.front(); }
+app::WindowConfig main_entry() { return access::build_context().config.app.windows.front(); }
 
 Monitor monitor_at(int32_t x, double scale) {
   return Monitor{.name = std::nullopt,

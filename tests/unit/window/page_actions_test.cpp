@@ -82,7 +82,7 @@ TEST(NavigationRule, AllowsEverythingUnlessTheApplicationRefuses) {
 }
 
 TEST(PageAddress, UrlsStayAndApplicationPathsGoToTheLocalOrigin) {
-  using bridge::ProtocolAddressForm;
+  using access::ProtocolAddressForm;
   struct Case {
     app::WindowUrl url;
     ProtocolAddressForm form;

@@ -13,12 +13,12 @@
 
 namespace {
 
-bool answer_echo(quarvex::bridge::InvokeRequest& request) {
+bool answer_echo(quarvex::access::InvokeRequest& request) {
   if (request.command != "echo") return false;
   if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&request.body)) {
-    request.reply(quarvex::bridge::InvokeRawSuccess{*bytes});
+    request.reply(quarvex::access::InvokeRawSuccess{*bytes});
   } else {
-    request.reply(quarvex::bridge::InvokeSuccess{std::get<nlohmann::json>(request.body).dump()});
+    request.reply(quarvex::access::InvokeSuccess{std::get<nlohmann::json>(request.body).dump()});
   }
   return true;
 }
@@ -31,6 +31,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         std::make_unique<quarvex::platform::win32::WebView2Engine>());
     quarvex::runtime::Builder builder = quarvex::runtime::Builder::default_builder();
     builder.on_app_command(answer_echo);
-    quarvex::app::start(quarvex::app::build_context, platform, std::move(builder));
+    quarvex::app::start(quarvex::access::build_context, platform, std::move(builder));
   });
 }

@@ -37,7 +37,7 @@ class ListeningPage {
   // Runs the loop: the page's listens, then, once all are answered, `act` on the main window,
   // then quits. Returns the scripts evaluated in the page during `act`.
   std::vector<std::string> run(std::function<void(HeadlessWindow&)> act) {
-    auto application = runtime::Application::build(builder_, app::build_context(), platform_,
+    auto application = runtime::Application::build(builder_, access::build_context(), platform_,
                                                    [](runtime::RunEvent&) {});
     EXPECT_TRUE(application.ok());
     size_t evaluated_before = 0;
@@ -67,7 +67,7 @@ class ListeningPage {
   }
 
   void send_listen(const std::string& body, std::function<void()> answered) {
-    HttpRequest request{
+    access::HttpRequest request{
         .method = "POST",
         .path = "/plugin%3Aevent%7Clisten",
         .headers = {{"Origin", "quarvex://localhost"},
@@ -78,7 +78,7 @@ class ListeningPage {
         .body = {body.begin(), body.end()},
     };
     platform_.window("main")->webview()->fetch_ipc(
-        std::move(request), [this, answered = std::move(answered)](HttpResponse reply) {
+        std::move(request), [this, answered = std::move(answered)](access::HttpResponse reply) {
           const bool ok = find_header(reply.headers, kResponseHeader) == "ok";
           EXPECT_TRUE(ok) << std::string(reply.body.begin(), reply.body.end());
           if (ok) ids.push_back(json::parse(reply.body).get<uint32_t>());
