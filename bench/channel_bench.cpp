@@ -32,7 +32,7 @@ void raw_channel_body_queued_and_fetched(benchmark::State& state) {
   const WebViewEvaluator page(std::make_shared<QuietWebView>(),
                               [](std::function<void()> task) { task(); });
   ChannelDataQueue queue;
-  ChannelFetchPlugin fetch(queue);
+  commands::ChannelFetchPlugin fetch(queue);
   std::vector<uint8_t> bytes(kBodySize, 0x5a);
   uint32_t next_id = 0;
   for (auto _ : state) {

@@ -2,7 +2,7 @@
 
 #include "util/json_text.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 nlohmann::json image_json(const app::Image& image) {
@@ -42,4 +42,4 @@ std::optional<std::string> AppPlugin::answer_to(std::string_view command) const 
   return std::nullopt;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -10,7 +10,7 @@
 #include "app/default_window_icon.h"
 #include "app/install_type.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // The version of the shell runtime that pages talk to, reported by `shell_version`.
 inline constexpr std::string_view kShellVersion = "0.1.0";
@@ -42,4 +42,4 @@ class AppPlugin : public access::Plugin {
   std::map<std::string, std::string, std::less<>> fixed_answers_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -5,7 +5,7 @@
 #include "bridge/channel.h"
 #include "bridge/decimal_id.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 std::optional<uint32_t> channel_id(const access::HeaderMap& headers) {
@@ -36,4 +36,4 @@ bool ChannelFetchPlugin::handle(access::InvokeRequest& request, const access::Ac
   return true;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

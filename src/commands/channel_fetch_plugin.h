@@ -3,7 +3,7 @@
 #include "access/plugin_registry.h"
 #include "bridge/channel_data_queue.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // The `__SHELL_CHANNEL__` namespace: `fetch` hands a page the channel body queued for it, named
 // by the `Shell-Channel-Id` request header.
@@ -17,4 +17,4 @@ class ChannelFetchPlugin : public access::Plugin {
   ChannelDataQueue& queue_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -2,7 +2,7 @@
 
 #include "commands/event_plugin_arguments.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 void reply_with(const access::ReplyChannel& reply, const util::Status& status) {
@@ -70,4 +70,4 @@ util::Status EventPlugin::emit_to(const access::InvokeRequest& request) {
   return hub_.emit_to(std::move(target.value()), event.value(), arguments.payload());
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -3,7 +3,7 @@
 #include "access/plugin_registry.h"
 #include "bridge/events/event_hub.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // The `event` namespace: `listen`, `unlisten`, `emit` and `emit_to`. `listen` answers once the
 // calling document holds the listener, later and from the web view's thread.
@@ -22,4 +22,4 @@ class EventPlugin : public access::Plugin {
   events::EventHub& hub_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

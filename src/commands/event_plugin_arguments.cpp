@@ -5,7 +5,7 @@
 #include "bridge/events/event_name.h"
 #include "util/json_text.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 EventPluginArguments::EventPluginArguments(const access::InvokeRequest& request) : arguments_(request) {}
 
@@ -46,4 +46,4 @@ nlohmann::json EventPluginArguments::payload() const {
   return value == nullptr ? nlohmann::json() : *value;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

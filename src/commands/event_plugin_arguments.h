@@ -10,7 +10,7 @@
 #include "bridge/events/event_target.h"
 #include "util/result.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // Decodes the arguments of an `event` command, the keys of the call's JSON object. A failure is
 // the "invalid args" message naming the key.
@@ -31,4 +31,4 @@ class EventPluginArguments {
   CommandArguments arguments_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -2,7 +2,7 @@
 
 #include "bridge/command_arguments.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 using platform::KnownFolder;
@@ -108,4 +108,4 @@ CommandOutcome PathPlugin::resolve_directory(const CommandArguments& arguments) 
   return nlohmann::json(syntax_.join(parts));
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

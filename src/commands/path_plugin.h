@@ -7,7 +7,7 @@
 #include "commands/window_plugin_support.h"
 #include "port/platform.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // The `path` namespace: path texts in the desktop's own syntax, and the folders the desktop names
 // for the user and for this application. It reads no file.
@@ -36,4 +36,4 @@ class PathPlugin : public AnsweringPlugin {
   std::string current_directory_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 size_t PathSyntax::root_length(std::string_view path) const {
   if (!windows_) return !path.empty() && path[0] == '/' ? 1 : 0;
@@ -110,4 +110,4 @@ std::string PathSyntax::extname(std::string_view path) const {
   return name.substr(dot);
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

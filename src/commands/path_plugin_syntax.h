@@ -7,7 +7,7 @@
 
 #include "bridge/page_platform.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // Path texts as one desktop writes them. POSIX separates with "/" and roots at "/". Windows
 // accepts "\" and "/" alike, writes "\", and roots at "\", "C:\", "C:" (the drive's current
@@ -50,4 +50,4 @@ class PathSyntax {
   bool windows_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -8,7 +8,7 @@
 #include "commands/channel_fetch_plugin.h"
 #include "commands/event_plugin.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 // A namespace whose commands are not implemented yet: every command is "not found".
@@ -46,4 +46,4 @@ util::Status register_standard_plugins(access::PluginRegistry& registry,
   return added;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

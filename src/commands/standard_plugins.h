@@ -6,7 +6,7 @@
 #include "bridge/events/event_hub.h"
 #include "util/result.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // Registers the `app`, `event`, `image`, `menu` and `resources` namespaces and the channel plugin,
 // which serves the bodies parked in `channel_data`; `event` listens and emits through `events`. The
@@ -17,4 +17,4 @@ util::Status register_standard_plugins(access::PluginRegistry& registry,
                                        const access::AppContext& context,
                                        ChannelDataQueue& channel_data, events::EventHub& events);
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

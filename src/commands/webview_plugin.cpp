@@ -1,6 +1,6 @@
 #include "commands/webview_plugin.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 std::optional<CommandOutcome> WebviewPlugin::outcome(const access::InvokeRequest& request) {
   const std::string& command = request.command;
@@ -35,4 +35,4 @@ util::Result<window::PhysicalSize> WebviewPlugin::webview_size(const access::Inv
   return *window->state().webview_size;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -5,7 +5,7 @@
 #include "commands/window_plugin_support.h"
 #include "shell/window_registry.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // The `webview` namespace: the web views of the shell's windows, each filling its window from the
 // client origin. A command addresses the web view named by its `label` argument, else the
@@ -21,4 +21,4 @@ class WebviewPlugin : public AnsweringPlugin {
   runtime::WindowRegistry& windows_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -5,7 +5,7 @@
 #include "window/placement.h"
 #include "window/theme.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 using window::WindowState;
@@ -145,4 +145,4 @@ util::Result<window::ShellWindow*> WindowPlugin::target(const access::InvokeRequ
   return window;
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -7,7 +7,7 @@
 #include "port/platform.h"
 #include "shell/window_registry.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // The `window` namespace: what the shell knows of its windows and monitors, and the two actions
 // of drag regions (`start_dragging`, `internal_toggle_maximize`). A command addresses the window
@@ -29,4 +29,4 @@ class WindowPlugin : public AnsweringPlugin {
   platform::Platform& platform_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

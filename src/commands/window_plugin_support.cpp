@@ -2,7 +2,7 @@
 
 #include "util/json_text.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 bool AnsweringPlugin::handle(access::InvokeRequest& request, const access::AccessResult&) {
   const std::optional<CommandOutcome> answer = outcome(request);
@@ -23,4 +23,4 @@ nlohmann::json size_json(window::PhysicalSize size) {
   return {{"width", size.width}, {"height", size.height}};
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -9,7 +9,7 @@
 #include "util/result.h"
 #include "window/geometry.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 
 // What a command answers: a JSON value, or a failure text.
 using CommandOutcome = util::Result<nlohmann::json>;
@@ -27,4 +27,4 @@ class AnsweringPlugin : public access::Plugin {
 nlohmann::json position_json(window::PhysicalPosition position);
 nlohmann::json size_json(window::PhysicalSize size);
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bridge::ChannelDataQueue queue;
   queue.push("main", access::InvokeSuccess{"[1]"});
   queue.push("other", access::InvokeRawSuccess{{1, 2}});
-  bridge::ChannelFetchPlugin plugin(queue);
+  commands::ChannelFetchPlugin plugin(queue);
   int replies = 0;
   access::InvokeRequest request{
       .command = "fetch",

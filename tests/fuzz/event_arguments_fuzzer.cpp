@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   util::Result<nlohmann::json> body = util::parse_json(text);
   if (!body) return 0;
   const access::InvokeRequest request{.command = "listen", .body = std::move(body).value()};
-  const bridge::EventPluginArguments arguments(request);
+  const commands::EventPluginArguments arguments(request);
   (void)arguments.event_name();
   (void)arguments.target();
   (void)arguments.id("handler");

@@ -15,7 +15,7 @@ using namespace quarvex;
 bool answers_once(bridge::PagePlatform syntax, const std::string& command,
                   const nlohmann::json& arguments) {
   platform::HeadlessPlatform desktop;
-  bridge::PathPlugin plugin(syntax, desktop, "com.quarvex.fuzz", "/work");
+  commands::PathPlugin plugin(syntax, desktop, "com.quarvex.fuzz", "/work");
   int replies = 0;
   access::InvokeRequest request{
       .command = command,

@@ -102,7 +102,7 @@ TEST(ChannelDataQueue, GivesABodyOnceAndOnlyToItsWebView) {
 }
 
 // The fetch command's reply, given its request headers and the asking web view.
-access::InvokeResponse fetch(ChannelFetchPlugin& plugin, access::HeaderMap headers, std::string webview = "main") {
+access::InvokeResponse fetch(commands::ChannelFetchPlugin& plugin, access::HeaderMap headers, std::string webview = "main") {
   std::optional<access::InvokeResponse> reply;
   access::InvokeRequest request{.command = "fetch",
                         .webview_label = std::move(webview),
@@ -117,9 +117,9 @@ std::string failure_text(const access::InvokeResponse& response) {
   return failure ? failure->value.get<std::string>() : "(success)";
 }
 
-TEST(ChannelFetchPlugin, ReadsTheDataIdHeader) {
+TEST(commands::ChannelFetchPlugin, ReadsTheDataIdHeader) {
   ChannelDataQueue queue;
-  ChannelFetchPlugin plugin(queue);
+  commands::ChannelFetchPlugin plugin(queue);
   for (const char* bad : {"", "-1", "4294967296", "1.0", "\x01"}) {
     EXPECT_EQ(failure_text(fetch(plugin, {{"Shell-Channel-Id", bad}})), "missing channel id header")
         << bad;

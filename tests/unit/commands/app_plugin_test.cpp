@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 constexpr std::array<uint8_t, 8> kPixels = {1, 2, 3, 255, 4, 5, 6, 255};
@@ -56,4 +56,4 @@ TEST_F(AppPluginTest, LeavesOtherCommandsUnhandled) {
 }
 
 }  // namespace
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

@@ -11,7 +11,7 @@
 #include "bridge/events/event_scripts.h"
 #include "bridge_test_support.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 using events::delivery_script;
@@ -218,4 +218,4 @@ TEST_F(EventPluginTest, LeavesOtherCommandsUnhandled) {
 }
 
 }  // namespace
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands

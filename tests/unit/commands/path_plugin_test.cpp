@@ -4,7 +4,7 @@
 #include "commands/path_plugin_syntax.h"
 #include "platform/headless/headless_platform.h"
 
-namespace quarvex::bridge {
+namespace quarvex::commands {
 namespace {
 
 using nlohmann::json;
@@ -132,4 +132,4 @@ TEST_F(PathCommands, FoldersOfTheUserAndOfTheApplication) {
 }
 
 }  // namespace
-}  // namespace quarvex::bridge
+}  // namespace quarvex::commands
