@@ -5,7 +5,7 @@
 namespace quarvex::commands {
 namespace {
 
-using platform::KnownFolder;
+using port::KnownFolder;
 
 struct NamedFolder {
   std::string_view name;

@@ -19,7 +19,7 @@ class PathPlugin : public AnsweringPlugin {
  public:
   // Relative paths resolve against `current_directory`; application folders are named after
   // `identifier`.
-  PathPlugin(PagePlatform page_platform, platform::Platform& platform, std::string identifier,
+  PathPlugin(PagePlatform page_platform, port::Platform& platform, std::string identifier,
              std::string current_directory)
       : syntax_(page_platform),
         platform_(platform),
@@ -31,7 +31,7 @@ class PathPlugin : public AnsweringPlugin {
   CommandOutcome resolve_directory(const CommandArguments& arguments) const;
 
   PathSyntax syntax_;
-  platform::Platform& platform_;
+  port::Platform& platform_;
   std::string identifier_;
   std::string current_directory_;
 };

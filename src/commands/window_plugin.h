@@ -15,7 +15,7 @@ namespace quarvex::commands {
 // thread, where the windows live.
 class WindowPlugin : public AnsweringPlugin {
  public:
-  WindowPlugin(runtime::WindowRegistry& windows, platform::Platform& platform)
+  WindowPlugin(runtime::WindowRegistry& windows, port::Platform& platform)
       : windows_(windows), platform_(platform) {}
 
  private:
@@ -26,7 +26,7 @@ class WindowPlugin : public AnsweringPlugin {
   util::Result<window::ShellWindow*> target(const access::InvokeRequest& request) const;
 
   runtime::WindowRegistry& windows_;
-  platform::Platform& platform_;
+  port::Platform& platform_;
 };
 
 }  // namespace quarvex::commands

@@ -24,7 +24,7 @@
 #include "window/window_event.h"
 #include "window/window_plan.h"
 
-namespace quarvex::platform {
+namespace quarvex::port {
 
 enum class SizeKind { kRestored, kMinimized, kMaximized };
 
@@ -210,4 +210,4 @@ class Platform {
       NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) = 0;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::port

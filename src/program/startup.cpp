@@ -8,7 +8,7 @@
 
 namespace quarvex::app {
 
-void start(const ContextBuilder& build_context, platform::Platform& platform,
+void start(const ContextBuilder& build_context, port::Platform& platform,
            runtime::Builder builder) {
   std::optional<access::AppContext> context = build_context_on_thread(build_context);
   if (!context) {

@@ -13,7 +13,7 @@ inline constexpr char kContextPanicLine[] =
 // the invoke key when made) to the run operation. Does not return: the process ends with the
 // loop's code, or 101 on a fatal error (which may also leave as util::FatalError for the process
 // entry).
-[[noreturn]] void start(const ContextBuilder& build_context, platform::Platform& platform,
+[[noreturn]] void start(const ContextBuilder& build_context, port::Platform& platform,
                         runtime::Builder builder = runtime::Builder::default_builder());
 
 }  // namespace quarvex::app

@@ -12,7 +12,7 @@ namespace quarvex::runtime {
 
 util::Result<std::unique_ptr<Application>> Application::build(Builder builder,
                                                               access::AppContext context,
-                                                              platform::Platform& platform,
+                                                              port::Platform& platform,
                                                               EventCallback on_event) {
   if (util::Status started = platform.start(); !started) return started.error();
   std::unique_ptr<Application> application(
@@ -21,7 +21,7 @@ util::Result<std::unique_ptr<Application>> Application::build(Builder builder,
   return application;
 }
 
-Application::Application(Builder builder, access::AppContext context, platform::Platform& platform,
+Application::Application(Builder builder, access::AppContext context, port::Platform& platform,
                          EventCallback on_event)
     : builder_(std::move(builder)),
       context_(std::move(context)),
@@ -96,7 +96,7 @@ void Application::request_exit() {
   if (!exit_request.prevented()) platform_.quit(exit_request.code().value_or(0));
 }
 
-util::Error run(Builder builder, access::AppContext context, platform::Platform& platform,
+util::Error run(Builder builder, access::AppContext context, port::Platform& platform,
                 EventCallback on_event) {
   auto application =
       Application::build(std::move(builder), std::move(context), platform, std::move(on_event));

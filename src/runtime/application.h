@@ -22,7 +22,7 @@ class Application {
  public:
   // Fails when the platform cannot start its event loop.
   static util::Result<std::unique_ptr<Application>> build(Builder builder, access::AppContext context,
-                                                          platform::Platform& platform,
+                                                          port::Platform& platform,
                                                           EventCallback on_event);
 
   // Runs the event loop to its end and returns the exit code.
@@ -32,7 +32,7 @@ class Application {
   const Builder& builder() const { return builder_; }
 
  private:
-  Application(Builder builder, access::AppContext context, platform::Platform& platform,
+  Application(Builder builder, access::AppContext context, port::Platform& platform,
               EventCallback on_event);
 
   // Builds the bridge's process-wide parts and the commands that answer from the windows.
@@ -45,7 +45,7 @@ class Application {
 
   Builder builder_;
   access::AppContext context_;
-  platform::Platform& platform_;
+  port::Platform& platform_;
   EventCallback on_event_;
   // Whether a web engine is installed, asked once before the first window.
   bool engine_installed_;
@@ -59,7 +59,7 @@ class Application {
 
 // Builds the application and runs it; the process ends inside with the loop's exit code. Returns
 // only when the application cannot be built.
-util::Error run(Builder builder, access::AppContext context, platform::Platform& platform,
+util::Error run(Builder builder, access::AppContext context, port::Platform& platform,
                 EventCallback on_event);
 
 }  // namespace quarvex::runtime

@@ -9,7 +9,7 @@
 namespace quarvex::runtime {
 
 util::Status register_window_plugins(access::PluginRegistry& registry, WindowRegistry& windows,
-                                     platform::Platform& platform, std::string identifier) {
+                                     port::Platform& platform, std::string identifier) {
   if (auto added =
           registry.add("window", std::make_unique<commands::WindowPlugin>(windows, platform));
       !added) {

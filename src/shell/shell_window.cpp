@@ -49,7 +49,7 @@ ShellWindow::~ShellWindow() {
 }
 
 util::Status ShellWindow::create_native_window() {
-  platform::Platform& platform = context_.platform;
+  port::Platform& platform = context_.platform;
   const WindowPlan plan = plan_window(config_, platform.monitors(), platform.frame_insets());
   auto native = platform.create_window({config_, plan}, *this);
   if (!native) return native.error();
@@ -76,13 +76,13 @@ util::Status ShellWindow::create_native_window() {
 }
 
 util::Status ShellWindow::create_webview() {
-  platform::Platform& platform = context_.platform;
+  port::Platform& platform = context_.platform;
   if (!context_.engine_installed) {
     platform.show_message_dialog(missing_runtime_dialog());
     return util::Error{kRuntimeMissingError};
   }
   auto environment = engine_environment(config_, context_.identifier,
-                                        platform.known_folder(platform::KnownFolder::kLocalData),
+                                        platform.known_folder(port::KnownFolder::kLocalData),
                                         platform.user_language());
   if (!environment) return environment.error();
   auto webview = platform.create_webview(
@@ -93,7 +93,7 @@ util::Status ShellWindow::create_webview() {
   webview_ = std::move(webview).value();
 
   if (util::Status applied = apply_settings(); !applied) return applied;
-  if (auto installed = webview_->install_handlers(platform::HandlerGroup::kPageActions);
+  if (auto installed = webview_->install_handlers(port::HandlerGroup::kPageActions);
       !installed) {
     return installed;
   }
@@ -111,10 +111,10 @@ util::Status ShellWindow::create_webview() {
     if (util::Status taken = webview_->take_over_file_drops(); !taken) return taken;
   }
   resize_webview(state_.bounds.inner.size);
-  return webview_->install_handlers(platform::HandlerGroup::kWindowFollowers);
+  return webview_->install_handlers(port::HandlerGroup::kWindowFollowers);
 }
 
-platform::BridgeAttacher ShellWindow::bridge_attacher() const {
+port::BridgeAttacher ShellWindow::bridge_attacher() const {
   if (context_.page_bridge == nullptr) return {};
   return [bridge = context_.page_bridge,
           https = config_.use_https_scheme](std::shared_ptr<bridge::WebViewTarget> webview) {

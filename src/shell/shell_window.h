@@ -20,7 +20,7 @@ namespace quarvex::window {
 
 // What a window needs from the application around it.
 struct ShellWindowContext {
-  platform::Platform& platform;
+  port::Platform& platform;
   std::string identifier;
   app::Image icon;
   // The answer of the one presence check made before the first window.
@@ -38,7 +38,7 @@ struct ShellWindowContext {
 // A top-level window filled by one web view, both labelled with the entry's label: the rules that
 // create them, keep the web view in step with the window and answer what the page does. Lives on
 // the event-loop thread.
-class ShellWindow : private platform::WindowObserver, private platform::WebViewObserver {
+class ShellWindow : private port::WindowObserver, private port::WebViewObserver {
  public:
   // Creates the window and then its web view. On failure nothing of them is left. A window that
   // was closed while its web view was being created comes back destroyed(): its close has run
@@ -59,7 +59,7 @@ class ShellWindow : private platform::WindowObserver, private platform::WebViewO
 
   util::Status create_native_window();
   util::Status create_webview();
-  platform::BridgeAttacher bridge_attacher() const;
+  port::BridgeAttacher bridge_attacher() const;
   util::Status apply_settings();
 
   void set_fullscreen(bool fullscreen);
@@ -68,7 +68,7 @@ class ShellWindow : private platform::WindowObserver, private platform::WebViewO
   // Runs `action` on a later turn of the event loop, unless the window is gone by then.
   void post(std::function<void(ShellWindow&)> action);
 
-  void on_resized(const WindowBounds& bounds, platform::SizeKind kind) override;
+  void on_resized(const WindowBounds& bounds, port::SizeKind kind) override;
   void on_moved(const WindowBounds& bounds) override;
   void on_focus_received() override;
   void on_size_move_started() override;
@@ -102,8 +102,8 @@ class ShellWindow : private platform::WindowObserver, private platform::WebViewO
   FocusRecord focus_;
   FileDrop file_drop_;
   std::optional<SavedPlacement> before_fullscreen_;
-  std::unique_ptr<platform::NativeWindow> native_;
-  std::unique_ptr<platform::NativeWebView> webview_;
+  std::unique_ptr<port::NativeWindow> native_;
+  std::unique_ptr<port::NativeWebView> webview_;
   bool destroyed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

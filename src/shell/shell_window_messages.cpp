@@ -6,10 +6,10 @@
 
 namespace quarvex::window {
 
-void ShellWindow::on_resized(const WindowBounds& bounds, platform::SizeKind kind) {
+void ShellWindow::on_resized(const WindowBounds& bounds, port::SizeKind kind) {
   state_.bounds = bounds;
-  state_.minimized = kind == platform::SizeKind::kMinimized;
-  state_.maximized = kind == platform::SizeKind::kMaximized;
+  state_.minimized = kind == port::SizeKind::kMinimized;
+  state_.maximized = kind == port::SizeKind::kMaximized;
   // A minimized window keeps its web view's size, so restoring it needs no layout.
   if (!state_.minimized) resize_webview(bounds.inner.size);
   raise(Resized{bounds.inner.size});

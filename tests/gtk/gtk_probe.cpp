@@ -24,9 +24,9 @@ using quarvex::platform::GtkPlatform;
 // does while the engine starts.
 class ClosingWhileCreating : public GtkPlatform {
  public:
-  quarvex::util::Result<std::unique_ptr<quarvex::platform::NativeWebView>> create_webview(
-      quarvex::platform::NativeWindow& window, const quarvex::platform::WebViewRequest& request,
-      quarvex::platform::WebViewObserver& observer) override {
+  quarvex::util::Result<std::unique_ptr<quarvex::port::NativeWebView>> create_webview(
+      quarvex::port::NativeWindow& window, const quarvex::port::WebViewRequest& request,
+      quarvex::port::WebViewObserver& observer) override {
     auto& host = static_cast<GtkNativeWindow&>(window);
     gtk_window_close(GTK_WINDOW(host.widget()));
     while (host.widget() != nullptr) g_main_context_iteration(nullptr, TRUE);

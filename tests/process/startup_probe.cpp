@@ -20,9 +20,9 @@ class ReportingPlatform : public HeadlessPlatform {
  public:
   using HeadlessPlatform::HeadlessPlatform;
 
-  quarvex::util::Result<std::unique_ptr<quarvex::platform::NativeWindow>> create_window(
-      const quarvex::platform::WindowRequest& request,
-      quarvex::platform::WindowObserver& observer) override {
+  quarvex::util::Result<std::unique_ptr<quarvex::port::NativeWindow>> create_window(
+      const quarvex::port::WindowRequest& request,
+      quarvex::port::WindowObserver& observer) override {
     std::printf("creating window %s\n", request.config.label.c_str());
     return HeadlessPlatform::create_window(request, observer);
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using quarvex::platform::WebViewObserver;
+using quarvex::port::WebViewObserver;
 using quarvex::window::DragData;
 using quarvex::window::DropEffect;
 using quarvex::window::PhysicalPoint;

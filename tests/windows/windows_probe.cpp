@@ -100,7 +100,7 @@ void print_error_dialog() {
 // What the Windows layer reports of the user's folders and language.
 void print_user_environment() {
   quarvex::platform::win32::Win32Platform platform(nullptr);
-  const auto local_data = platform.known_folder(quarvex::platform::KnownFolder::kLocalData);
+  const auto local_data = platform.known_folder(quarvex::port::KnownFolder::kLocalData);
   std::printf("local data: %s\nlanguage: %s\n", local_data ? local_data->string().c_str() : "none",
               platform.user_language().c_str());
 }

@@ -28,7 +28,7 @@ window::DragData drag_data(GtkSelectionData* selection) {
 }  // namespace
 
 // Setting the view's own targets replaces WebKit's, so the page never sees the drag.
-GtkFileDrop::GtkFileDrop(GtkPlatform& platform, GtkWidget* view, WebViewObserver& observer)
+GtkFileDrop::GtkFileDrop(GtkPlatform& platform, GtkWidget* view, port::WebViewObserver& observer)
     : platform_(platform), view_(GTK_WIDGET(g_object_ref(view))), observer_(observer) {
   GtkTargetEntry uri_list{const_cast<gchar*>(kUriList), 0, 0};
   gtk_drag_dest_set(view_, static_cast<GtkDestDefaults>(0), &uri_list, 1, GDK_ACTION_COPY);

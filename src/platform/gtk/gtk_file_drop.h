@@ -10,7 +10,7 @@ namespace quarvex::platform {
 // signal and announces a leave right before every drop, so both are inferred here.
 class GtkFileDrop {
  public:
-  GtkFileDrop(GtkPlatform& platform, GtkWidget* view, WebViewObserver& observer);
+  GtkFileDrop(GtkPlatform& platform, GtkWidget* view, port::WebViewObserver& observer);
   ~GtkFileDrop();
 
   GtkFileDrop(const GtkFileDrop&) = delete;
@@ -34,7 +34,7 @@ class GtkFileDrop {
 
   GtkPlatform& platform_;
   GtkWidget* view_;
-  WebViewObserver& observer_;
+  port::WebViewObserver& observer_;
   Stage stage_ = Stage::kOutside;
   window::PhysicalPoint position_;
   guint pending_leave_ = 0;

@@ -32,8 +32,8 @@ void forget_view(GtkWidget*, gpointer view) { *static_cast<GtkWidget**>(view) = 
 
 }  // namespace
 
-GtkNativeWebView::GtkNativeWebView(GtkNativeWindow& window, const WebViewRequest& request,
-                                   WebViewObserver& observer)
+GtkNativeWebView::GtkNativeWebView(GtkNativeWindow& window, const port::WebViewRequest& request,
+                                   port::WebViewObserver& observer)
     : window_(window), observer_(observer) {
   WebKitWebContext* context = web_context(request.environment);
   if (request.local_content != nullptr) serve_local_content(context, *request.local_content);
@@ -87,8 +87,8 @@ util::Status GtkNativeWebView::apply(const window::WebViewSetting& setting) {
   return util::success();
 }
 
-util::Status GtkNativeWebView::install_handlers(HandlerGroup group) {
-  if (group == HandlerGroup::kPageActions) {
+util::Status GtkNativeWebView::install_handlers(port::HandlerGroup group) {
+  if (group == port::HandlerGroup::kPageActions) {
     g_signal_connect(view_, "close", G_CALLBACK(on_close), this);
     g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);

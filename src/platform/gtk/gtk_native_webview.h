@@ -12,14 +12,14 @@ namespace quarvex::platform {
 
 // A WebKitGTK web view filling a GTK window; the window's container lays it out, so it needs no
 // bounds of its own.
-class GtkNativeWebView : public NativeWebView {
+class GtkNativeWebView : public port::NativeWebView {
  public:
-  GtkNativeWebView(GtkNativeWindow& window, const WebViewRequest& request,
-                   WebViewObserver& observer);
+  GtkNativeWebView(GtkNativeWindow& window, const port::WebViewRequest& request,
+                   port::WebViewObserver& observer);
   ~GtkNativeWebView() override;
 
   util::Status apply(const window::WebViewSetting& setting) override;
-  util::Status install_handlers(HandlerGroup group) override;
+  util::Status install_handlers(port::HandlerGroup group) override;
   util::Status navigate(const std::string& address) override;
   util::Status show() override;
   void focus() override;
@@ -41,7 +41,7 @@ class GtkNativeWebView : public NativeWebView {
   void guard(const std::function<void()>& callback) { window_.platform().guard(callback); }
 
   GtkNativeWindow& window_;
-  WebViewObserver& observer_;
+  port::WebViewObserver& observer_;
   GtkWidget* view_ = nullptr;
   std::unique_ptr<GtkPageBridge> bridge_;
   std::unique_ptr<GtkFileDrop> file_drop_;

@@ -35,8 +35,8 @@ window::PhysicalRect to_physical(const GdkRectangle& logical, double scale) {
           {length(logical.width), length(logical.height)}};
 }
 
-GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const WindowRequest& request,
-                                 WindowObserver& observer)
+GtkNativeWindow::GtkNativeWindow(GtkPlatform& platform, const port::WindowRequest& request,
+                                 port::WindowObserver& observer)
     : platform_(platform), label_(request.plan.label), observer_(observer) {
   const window::WindowPlan& plan = request.plan;
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -163,13 +163,13 @@ void GtkNativeWindow::on_destroy(GtkWidget*, gpointer self) {
   // touched after the call.
   window->window_ = nullptr;
   g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), window);
-  WindowObserver& observer = window->observer_;
+  port::WindowObserver& observer = window->observer_;
   window->platform_.guard([&] { observer.on_window_destroyed(); });
 }
 
 gboolean GtkNativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   auto* window = static_cast<GtkNativeWindow*>(self);
-  WindowObserver& observer = window->observer_;
+  port::WindowObserver& observer = window->observer_;
   window->platform_.guard([&] { observer.on_close_requested(); });
   // The core destroys the window unless the close is held.
   return TRUE;
@@ -189,9 +189,9 @@ gboolean GtkNativeWindow::on_configure(GtkWidget*, GdkEventConfigure*, gpointer 
 gboolean GtkNativeWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
   auto* window = static_cast<GtkNativeWindow*>(self);
   const GdkWindowState state = event->new_window_state;
-  window->kind_ = (state & GDK_WINDOW_STATE_ICONIFIED)   ? SizeKind::kMinimized
-                  : (state & GDK_WINDOW_STATE_MAXIMIZED) ? SizeKind::kMaximized
-                                                         : SizeKind::kRestored;
+  window->kind_ = (state & GDK_WINDOW_STATE_ICONIFIED)   ? port::SizeKind::kMinimized
+                  : (state & GDK_WINDOW_STATE_MAXIMIZED) ? port::SizeKind::kMaximized
+                                                         : port::SizeKind::kRestored;
   const window::WindowBounds bounds = window->bounds();
   window->platform_.guard([&] { window->observer_.on_resized(bounds, window->kind_); });
   return FALSE;

@@ -13,9 +13,9 @@ namespace quarvex::platform {
 window::PhysicalRect to_physical(const GdkRectangle& logical, double scale);
 
 // A GTK top-level window whose whole content is one web view.
-class GtkNativeWindow : public NativeWindow {
+class GtkNativeWindow : public port::NativeWindow {
  public:
-  GtkNativeWindow(GtkPlatform& platform, const WindowRequest& request, WindowObserver& observer);
+  GtkNativeWindow(GtkPlatform& platform, const port::WindowRequest& request, port::WindowObserver& observer);
   ~GtkNativeWindow() override;
 
   const std::string& label() const override { return label_; }
@@ -40,8 +40,8 @@ class GtkNativeWindow : public NativeWindow {
 
   GtkPlatform& platform() { return platform_; }
   GtkWidget* widget() { return window_; }
-  WindowObserver& observer() { return observer_; }
-  SizeKind size_kind() const { return kind_; }
+  port::WindowObserver& observer() { return observer_; }
+  port::SizeKind size_kind() const { return kind_; }
 
  private:
   static void on_destroy(GtkWidget* widget, gpointer self);
@@ -53,9 +53,9 @@ class GtkNativeWindow : public NativeWindow {
 
   GtkPlatform& platform_;
   std::string label_;
-  WindowObserver& observer_;
+  port::WindowObserver& observer_;
   GtkWidget* window_ = nullptr;
-  SizeKind kind_ = SizeKind::kRestored;
+  port::SizeKind kind_ = port::SizeKind::kRestored;
   window::WindowBounds last_bounds_;
   struct PointerPress {
     guint button;

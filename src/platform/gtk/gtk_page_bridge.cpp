@@ -120,7 +120,7 @@ bridge::HttpResponder responder_for(WebKitURISchemeRequest* request) {
 }  // namespace
 
 GtkPageBridge::GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const std::string& label,
-                             const BridgeAttacher& attach)
+                             const port::BridgeAttacher& attach)
     : platform_(platform),
       view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
       target_(std::make_shared<GtkBridgeTarget>(platform, view, label)),

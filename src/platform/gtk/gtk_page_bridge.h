@@ -18,7 +18,7 @@ namespace quarvex::platform {
 class GtkPageBridge {
  public:
   GtkPageBridge(GtkPlatform& platform, WebKitWebView* view, const std::string& label,
-                const BridgeAttacher& attach);
+                const port::BridgeAttacher& attach);
   ~GtkPageBridge();
 
   GtkPageBridge(const GtkPageBridge&) = delete;

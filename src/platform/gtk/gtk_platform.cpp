@@ -35,9 +35,9 @@ void GtkPlatform::quit(int exit_code) {
 
 void GtkPlatform::post(std::function<void()> task) { tasks_.post(std::move(task)); }
 
-util::Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(const WindowRequest& request,
-                                                                       WindowObserver& observer) {
-  return std::unique_ptr<NativeWindow>(std::make_unique<GtkNativeWindow>(*this, request, observer));
+util::Result<std::unique_ptr<port::NativeWindow>> GtkPlatform::create_window(const port::WindowRequest& request,
+                                                                       port::WindowObserver& observer) {
+  return std::unique_ptr<port::NativeWindow>(std::make_unique<GtkNativeWindow>(*this, request, observer));
 }
 
 std::vector<window::Monitor> GtkPlatform::monitors() {
@@ -88,35 +88,35 @@ void GtkPlatform::show_message_dialog(const window::MessageDialog& dialog) {
 }
 
 // GLib keeps no separate local data folder: the data folder is this machine's.
-std::optional<std::filesystem::path> GtkPlatform::known_folder(KnownFolder folder) {
+std::optional<std::filesystem::path> GtkPlatform::known_folder(port::KnownFolder folder) {
   const char* path = nullptr;
   switch (folder) {
-    case KnownFolder::kHome:
+    case port::KnownFolder::kHome:
       path = g_get_home_dir();
       break;
-    case KnownFolder::kData:
-    case KnownFolder::kLocalData:
+    case port::KnownFolder::kData:
+    case port::KnownFolder::kLocalData:
       path = g_get_user_data_dir();
       break;
-    case KnownFolder::kConfig:
+    case port::KnownFolder::kConfig:
       path = g_get_user_config_dir();
       break;
-    case KnownFolder::kCache:
+    case port::KnownFolder::kCache:
       path = g_get_user_cache_dir();
       break;
-    case KnownFolder::kTemp:
+    case port::KnownFolder::kTemp:
       path = g_get_tmp_dir();
       break;
-    case KnownFolder::kDocument:
+    case port::KnownFolder::kDocument:
       path = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
       break;
-    case KnownFolder::kDownload:
+    case port::KnownFolder::kDownload:
       path = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
       break;
-    case KnownFolder::kDesktop:
+    case port::KnownFolder::kDesktop:
       path = g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP);
       break;
-    case KnownFolder::kResource: {
+    case port::KnownFolder::kResource: {
       std::error_code error;
       const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
       if (error) return std::nullopt;
@@ -136,12 +136,12 @@ std::string GtkPlatform::user_language() {
   return language;
 }
 
-util::Result<std::unique_ptr<NativeWebView>> GtkPlatform::create_webview(
-    NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {
+util::Result<std::unique_ptr<port::NativeWebView>> GtkPlatform::create_webview(
+    port::NativeWindow& window, const port::WebViewRequest& request, port::WebViewObserver& observer) {
   // Every window of this desktop is one of its own.
   auto& host = static_cast<GtkNativeWindow&>(window);
   if (host.widget() == nullptr) return util::Error{"the window is gone"};
-  return std::unique_ptr<NativeWebView>(
+  return std::unique_ptr<port::NativeWebView>(
       std::make_unique<GtkNativeWebView>(host, request, observer));
 }
 

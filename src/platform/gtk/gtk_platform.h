@@ -9,7 +9,7 @@
 namespace quarvex::platform {
 
 // The Linux desktop: GTK 3 windows, each filled by a WebKitGTK web view.
-class GtkPlatform : public Platform {
+class GtkPlatform : public port::Platform {
  public:
   util::Status start() override;
   int run_event_loop(std::function<void()> on_ready) override;
@@ -21,18 +21,18 @@ class GtkPlatform : public Platform {
   // The window manager draws the frame and tells its size only once the window is mapped.
   window::FrameInsets frame_insets() override { return {}; }
   window::SystemAppearance system_appearance() override;
-  util::Result<std::unique_ptr<NativeWindow>> create_window(const WindowRequest& request,
-                                                            WindowObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWindow>> create_window(const port::WindowRequest& request,
+                                                            port::WindowObserver& observer) override;
   // WebKitGTK is linked into the program.
   bool web_engine_installed() override { return true; }
   void show_message_dialog(const window::MessageDialog& dialog) override;
-  std::optional<std::filesystem::path> known_folder(KnownFolder folder) override;
+  std::optional<std::filesystem::path> known_folder(port::KnownFolder folder) override;
   std::string user_language() override;
   bool supports_transparent_web_views() override { return true; }
   bridge::PagePlatform page_platform() override { return bridge::PagePlatform::kLinux; }
-  util::Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
-                                                              const WebViewRequest& request,
-                                                              WebViewObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWebView>> create_webview(port::NativeWindow& window,
+                                                              const port::WebViewRequest& request,
+                                                              port::WebViewObserver& observer) override;
 
   // Runs a core callback from a GTK signal: a fatal error may not cross C frames, so it is kept
   // and the loop stopped; run_event_loop() rethrows it.

@@ -61,8 +61,8 @@ void HeadlessPlatform::post(std::function<void()> task) {
   tasks_changed_.notify_all();
 }
 
-util::Result<std::unique_ptr<NativeWindow>> HeadlessPlatform::create_window(
-    const WindowRequest& request, WindowObserver& observer) {
+util::Result<std::unique_ptr<port::NativeWindow>> HeadlessPlatform::create_window(
+    const port::WindowRequest& request, port::WindowObserver& observer) {
   if (options_.window_error) return util::Error{*options_.window_error};
   auto record = std::make_shared<WindowRecord>();
   record->plan = request.plan;
@@ -70,7 +70,7 @@ util::Result<std::unique_ptr<NativeWindow>> HeadlessPlatform::create_window(
   std::lock_guard lock(mutex_);
   created_.push_back(std::move(record));
   live_[window->label()] = window.get();
-  return std::unique_ptr<NativeWindow>(std::move(window));
+  return std::unique_ptr<port::NativeWindow>(std::move(window));
 }
 
 bool HeadlessPlatform::web_engine_installed() {
@@ -78,7 +78,7 @@ bool HeadlessPlatform::web_engine_installed() {
   return options_.engine_installed;
 }
 
-std::optional<std::filesystem::path> HeadlessPlatform::known_folder(KnownFolder folder) {
+std::optional<std::filesystem::path> HeadlessPlatform::known_folder(port::KnownFolder folder) {
   const auto found = options_.folders.find(folder);
   if (found == options_.folders.end()) return std::nullopt;
   return found->second;
@@ -88,14 +88,14 @@ void HeadlessPlatform::show_message_dialog(const window::MessageDialog& dialog) 
   dialogs_.push_back(dialog);
 }
 
-util::Result<std::unique_ptr<NativeWebView>> HeadlessPlatform::create_webview(
-    NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {
+util::Result<std::unique_ptr<port::NativeWebView>> HeadlessPlatform::create_webview(
+    port::NativeWindow& window, const port::WebViewRequest& request, port::WebViewObserver& observer) {
   if (options_.webview_error) return util::Error{*options_.webview_error};
   // Every window of this desktop is one of its own.
   auto& host = static_cast<HeadlessWindow&>(window);
   host.record_->webview.emplace().environment = request.environment;
   host.log("webview created");
-  return std::unique_ptr<NativeWebView>(std::make_unique<HeadlessWebView>(
+  return std::unique_ptr<port::NativeWebView>(std::make_unique<HeadlessWebView>(
       host, observer, options_.missing_settings, request.attach_bridge));
 }
 

@@ -29,14 +29,14 @@ struct HeadlessOptions {
   window::FrameInsets frame{.left = 8, .top = 31, .right = 8, .bottom = 8};
   window::SystemAppearance appearance{};
   bool engine_installed = true;
-  std::map<KnownFolder, std::filesystem::path> folders = {
-      {KnownFolder::kHome, "/home/user"},
-      {KnownFolder::kData, "/home/user/.local/share"},
-      {KnownFolder::kLocalData, "/home/user/.local/share"},
-      {KnownFolder::kConfig, "/home/user/.config"},
-      {KnownFolder::kCache, "/home/user/.cache"},
-      {KnownFolder::kTemp, "/tmp"},
-      {KnownFolder::kResource, "/opt/quarvex"},
+  std::map<port::KnownFolder, std::filesystem::path> folders = {
+      {port::KnownFolder::kHome, "/home/user"},
+      {port::KnownFolder::kData, "/home/user/.local/share"},
+      {port::KnownFolder::kLocalData, "/home/user/.local/share"},
+      {port::KnownFolder::kConfig, "/home/user/.config"},
+      {port::KnownFolder::kCache, "/home/user/.cache"},
+      {port::KnownFolder::kTemp, "/tmp"},
+      {port::KnownFolder::kResource, "/opt/quarvex"},
   };
   std::string language = "en-US";
   bool transparent_web_views = true;
@@ -50,7 +50,7 @@ struct HeadlessOptions {
 // queue. A test drives it as a user or a page would, through the live windows, and reads what the
 // core asked of it. Apart from post(), quit() and close_window(), everything here belongs to the
 // event-loop thread, which in a test is usually the test's own.
-class HeadlessPlatform : public Platform {
+class HeadlessPlatform : public port::Platform {
  public:
   using Options = HeadlessOptions;
 
@@ -66,17 +66,17 @@ class HeadlessPlatform : public Platform {
   std::optional<window::PhysicalPoint> cursor_position() override { return options_.cursor; }
   window::FrameInsets frame_insets() override { return options_.frame; }
   window::SystemAppearance system_appearance() override { return options_.appearance; }
-  util::Result<std::unique_ptr<NativeWindow>> create_window(const WindowRequest& request,
-                                                            WindowObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWindow>> create_window(const port::WindowRequest& request,
+                                                            port::WindowObserver& observer) override;
   bool web_engine_installed() override;
   void show_message_dialog(const window::MessageDialog& dialog) override;
-  std::optional<std::filesystem::path> known_folder(KnownFolder folder) override;
+  std::optional<std::filesystem::path> known_folder(port::KnownFolder folder) override;
   std::string user_language() override { return options_.language; }
   bool supports_transparent_web_views() override { return options_.transparent_web_views; }
   bridge::PagePlatform page_platform() override { return options_.page_platform; }
-  util::Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
-                                                              const WebViewRequest& request,
-                                                              WebViewObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWebView>> create_webview(port::NativeWindow& window,
+                                                              const port::WebViewRequest& request,
+                                                              port::WebViewObserver& observer) override;
 
   // As if the user closed the window; callable from any thread.
   void close_window(const std::string& label);

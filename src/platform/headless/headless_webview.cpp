@@ -25,9 +25,9 @@ class HeadlessBridgeTarget : public bridge::WebViewTarget {
   WebViewRecord* record_;
 };
 
-HeadlessWebView::HeadlessWebView(HeadlessWindow& window, WebViewObserver& observer,
+HeadlessWebView::HeadlessWebView(HeadlessWindow& window, port::WebViewObserver& observer,
                                  std::set<window::EngineSetting> missing_settings,
-                                 const BridgeAttacher& attach_bridge)
+                                 const port::BridgeAttacher& attach_bridge)
     : window_(window), observer_(observer), missing_settings_(std::move(missing_settings)) {
   window_.webview_ = this;
   if (!attach_bridge) return;
@@ -59,8 +59,8 @@ util::Status HeadlessWebView::apply(const window::WebViewSetting& setting) {
   return util::success();
 }
 
-util::Status HeadlessWebView::install_handlers(HandlerGroup group) {
-  log(group == HandlerGroup::kPageActions ? "handlers page-actions" : "handlers window-followers");
+util::Status HeadlessWebView::install_handlers(port::HandlerGroup group) {
+  log(group == port::HandlerGroup::kPageActions ? "handlers page-actions" : "handlers window-followers");
   handlers_.insert(group);
   return util::success();
 }
@@ -95,30 +95,30 @@ void HeadlessWebView::set_bounds(window::PhysicalSize size) {
 void HeadlessWebView::notify_parent_moved() { log("notify_parent_moved"); }
 
 void HeadlessWebView::close_window() {
-  if (handlers_.contains(HandlerGroup::kPageActions)) observer_.on_page_close_requested();
+  if (handlers_.contains(port::HandlerGroup::kPageActions)) observer_.on_page_close_requested();
 }
 
 void HeadlessWebView::load(window::PageLoad::Stage stage, std::string_view url) {
-  if (handlers_.contains(HandlerGroup::kPageActions)) observer_.on_page_load(stage, url);
+  if (handlers_.contains(port::HandlerGroup::kPageActions)) observer_.on_page_load(stage, url);
 }
 
 bool HeadlessWebView::start_navigation(std::string_view url) {
-  return !handlers_.contains(HandlerGroup::kPageActions) || observer_.on_navigation_starting(url);
+  return !handlers_.contains(port::HandlerGroup::kPageActions) || observer_.on_navigation_starting(url);
 }
 
 bool HeadlessWebView::request_new_window(std::string_view url) {
-  return handlers_.contains(HandlerGroup::kPageActions) && observer_.on_new_window_requested(url);
+  return handlers_.contains(port::HandlerGroup::kPageActions) && observer_.on_new_window_requested(url);
 }
 
 void HeadlessWebView::show_fullscreen_element(bool shown) {
-  if (handlers_.contains(HandlerGroup::kWindowFollowers)) {
+  if (handlers_.contains(port::HandlerGroup::kWindowFollowers)) {
     observer_.on_fullscreen_element_changed(shown);
   }
 }
 
 void HeadlessWebView::change_focus(bool focused) {
   record().focused = focused;
-  if (handlers_.contains(HandlerGroup::kWindowFollowers))
+  if (handlers_.contains(port::HandlerGroup::kWindowFollowers))
     observer_.on_webview_focus_changed(focused);
 }
 

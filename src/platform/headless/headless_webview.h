@@ -18,15 +18,15 @@ class HeadlessBridgeTarget;
 // A web view of the in-memory desktop. A test acts as its page; the observer hears only of events
 // whose handlers the core has installed, and of file drags only once the shell has taken them
 // over.
-class HeadlessWebView : public NativeWebView {
+class HeadlessWebView : public port::NativeWebView {
  public:
-  HeadlessWebView(HeadlessWindow& window, WebViewObserver& observer,
+  HeadlessWebView(HeadlessWindow& window, port::WebViewObserver& observer,
                   std::set<window::EngineSetting> missing_settings,
-                  const BridgeAttacher& attach_bridge);
+                  const port::BridgeAttacher& attach_bridge);
   ~HeadlessWebView() override;
 
   util::Status apply(const window::WebViewSetting& setting) override;
-  util::Status install_handlers(HandlerGroup group) override;
+  util::Status install_handlers(port::HandlerGroup group) override;
   util::Status navigate(const std::string& address) override;
   util::Status show() override;
   void focus() override;
@@ -59,9 +59,9 @@ class HeadlessWebView : public NativeWebView {
   void log(std::string call);
 
   HeadlessWindow& window_;
-  WebViewObserver& observer_;
+  port::WebViewObserver& observer_;
   std::set<window::EngineSetting> missing_settings_;
-  std::set<HandlerGroup> handlers_;
+  std::set<port::HandlerGroup> handlers_;
   bool drops_taken_ = false;
   std::shared_ptr<HeadlessBridgeTarget> bridge_target_;
   std::optional<bridge::WebViewBridge> bridge_;

@@ -23,7 +23,7 @@ window::PhysicalRect grown(const window::PhysicalRect& inner, const window::Fram
 }  // namespace
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, std::shared_ptr<WindowRecord> record,
-                               WindowObserver& observer)
+                               port::WindowObserver& observer)
     : platform_(platform), record_(std::move(record)), observer_(observer) {
   const window::Placement& placement = record_->plan.placement;
   const auto& monitors = platform_.options_.monitors;
@@ -48,7 +48,7 @@ const window::Monitor& HeadlessWindow::monitor() const { return platform_.monito
 void HeadlessWindow::destroy() {
   log("destroy");
   destroyed_ = true;
-  WindowObserver& observer = observer_;
+  port::WindowObserver& observer = observer_;
   platform_.forget(label());
   observer.on_window_destroyed();
 }
@@ -56,11 +56,11 @@ void HeadlessWindow::destroy() {
 window::WindowBounds HeadlessWindow::bounds() const {
   const window::FrameInsets frame = platform_.options_.frame;
   if (fullscreen_) return {monitor().bounds, monitor().bounds};
-  if (kind_ == SizeKind::kMaximized) {
+  if (kind_ == port::SizeKind::kMaximized) {
     return {monitor().work_area, grown(monitor().work_area, frame)};
   }
   const window::PhysicalSize size =
-      kind_ == SizeKind::kMinimized ? window::PhysicalSize{} : client_size_;
+      kind_ == port::SizeKind::kMinimized ? window::PhysicalSize{} : client_size_;
   const window::PhysicalRect inner{{static_cast<int32_t>(position_.x + int64_t{frame.left}),
                                     static_cast<int32_t>(position_.y + int64_t{frame.top})},
                                    size};
@@ -88,25 +88,25 @@ void HeadlessWindow::set_fullscreen(bool fullscreen) {
     client_size_ = monitor().bounds.size;
   }
   fullscreen_ = fullscreen;
-  kind_ = SizeKind::kRestored;
+  kind_ = port::SizeKind::kRestored;
   report_resize();
 }
 
 void HeadlessWindow::set_client_size(window::PhysicalSize size) {
   log("set_client_size " + size_text(size));
   client_size_ = size;
-  if (kind_ == SizeKind::kRestored && !fullscreen_) report_resize();
+  if (kind_ == port::SizeKind::kRestored && !fullscreen_) report_resize();
 }
 
 void HeadlessWindow::set_outer_position(window::PhysicalPosition position) {
   log("set_outer_position " + std::to_string(position.x) + "," + std::to_string(position.y));
   position_ = position;
-  if (kind_ == SizeKind::kRestored && !fullscreen_) report_move();
+  if (kind_ == port::SizeKind::kRestored && !fullscreen_) report_move();
 }
 
 void HeadlessWindow::set_maximized(bool maximized) {
   log(maximized ? "set_maximized on" : "set_maximized off");
-  kind_ = maximized ? SizeKind::kMaximized : SizeKind::kRestored;
+  kind_ = maximized ? port::SizeKind::kMaximized : port::SizeKind::kRestored;
   report_resize();
 }
 
@@ -130,17 +130,17 @@ void HeadlessWindow::move_to_monitor(size_t index) {
 }
 
 void HeadlessWindow::minimize() {
-  kind_ = SizeKind::kMinimized;
+  kind_ = port::SizeKind::kMinimized;
   report_resize();
 }
 
 void HeadlessWindow::restore() {
-  kind_ = SizeKind::kRestored;
+  kind_ = port::SizeKind::kRestored;
   report_resize();
 }
 
 void HeadlessWindow::maximize() {
-  kind_ = SizeKind::kMaximized;
+  kind_ = port::SizeKind::kMaximized;
   report_resize();
 }
 

@@ -13,10 +13,10 @@ class HeadlessWebView;
 
 // A window of the in-memory desktop. It keeps a client size and a place on a monitor, reports
 // every change to its observer as a desktop would, and logs each call of the core.
-class HeadlessWindow : public NativeWindow {
+class HeadlessWindow : public port::NativeWindow {
  public:
   HeadlessWindow(HeadlessPlatform& platform, std::shared_ptr<WindowRecord> record,
-                 WindowObserver& observer);
+                 port::WindowObserver& observer);
   ~HeadlessWindow() override;
 
   const std::string& label() const override { return record_->plan.label; }
@@ -48,7 +48,7 @@ class HeadlessWindow : public NativeWindow {
   size_t monitor_index() const { return monitor_; }
   bool visible() const { return visible_; }
   bool fullscreen() const { return fullscreen_; }
-  SizeKind size_kind() const { return kind_; }
+  port::SizeKind size_kind() const { return kind_; }
 
  private:
   friend class HeadlessPlatform;
@@ -61,12 +61,12 @@ class HeadlessWindow : public NativeWindow {
 
   HeadlessPlatform& platform_;
   std::shared_ptr<WindowRecord> record_;
-  WindowObserver& observer_;
+  port::WindowObserver& observer_;
   size_t monitor_ = 0;
   // The restored window's outer corner and client size.
   window::PhysicalPosition position_;
   window::PhysicalSize client_size_;
-  SizeKind kind_ = SizeKind::kRestored;
+  port::SizeKind kind_ = port::SizeKind::kRestored;
   bool fullscreen_ = false;
   bool visible_ = false;
   bool destroyed_ = false;

@@ -125,7 +125,7 @@ TEST_F(PathCommands, FoldersOfTheUserAndOfTheApplication) {
   }
 
   platform::HeadlessPlatform windows_desktop(
-      {.folders = {{platform::KnownFolder::kLocalData, "C:\\Users\\ada\\AppData\\Local"}}});
+      {.folders = {{port::KnownFolder::kLocalData, "C:\\Users\\ada\\AppData\\Local"}}});
   PathPlugin windows(PagePlatform::kWindows, windows_desktop, "com.quarvex.editor", "C:\\");
   EXPECT_EQ(answer(windows, "resolve_directory", {{"directory", "appLocalData"}}),
             R"("C:\\Users\\ada\\AppData\\Local\\com.quarvex.editor")");

@@ -173,9 +173,9 @@ class ClosingWhileCreating : public HeadlessPlatform {
  public:
   explicit ClosingWhileCreating(std::string label) : label_(std::move(label)) {}
 
-  util::Result<std::unique_ptr<platform::NativeWebView>> create_webview(
-      platform::NativeWindow& window, const platform::WebViewRequest& request,
-      platform::WebViewObserver& observer) override {
+  util::Result<std::unique_ptr<port::NativeWebView>> create_webview(
+      port::NativeWindow& window, const port::WebViewRequest& request,
+      port::WebViewObserver& observer) override {
     if (request.label == label_) this->window(label_)->request_close();
     return HeadlessPlatform::create_webview(window, request, observer);
   }
