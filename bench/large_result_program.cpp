@@ -40,10 +40,10 @@ bool answer_large_result(quarvex::access::InvokeRequest& request) {
 }  // namespace
 
 int main() {
-  return quarvex::app::run_process([] {
+  return quarvex::program::run_process([] {
     quarvex::platform::GtkPlatform platform;
     quarvex::runtime::Builder builder = quarvex::runtime::Builder::default_builder();
     builder.on_app_command(answer_large_result);
-    quarvex::app::start(quarvex::access::build_context, platform, std::move(builder));
+    quarvex::program::start(quarvex::access::build_context, platform, std::move(builder));
   });
 }

@@ -4,8 +4,8 @@
 #include "program/startup.h"
 
 int main() {
-  return quarvex::app::run_process([] {
+  return quarvex::program::run_process([] {
     quarvex::platform::GtkPlatform platform;
-    quarvex::app::start(quarvex::access::build_context, platform);
+    quarvex::program::start(quarvex::access::build_context, platform);
   });
 }

@@ -7,9 +7,9 @@
 #include "program/startup.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return quarvex::app::run_process([] {
+  return quarvex::program::run_process([] {
     quarvex::platform::win32::Win32Platform platform(
         std::make_unique<quarvex::platform::win32::WebView2Engine>());
-    quarvex::app::start(quarvex::access::build_context, platform);
+    quarvex::program::start(quarvex::access::build_context, platform);
   });
 }

@@ -6,7 +6,7 @@
 #include "util/native_thread.h"
 #include "util/stack_overflow.h"
 
-namespace quarvex::app {
+namespace quarvex::program {
 namespace {
 
 // Body of the context thread: a fatal error stays on this thread, the caller sees an empty slot.
@@ -35,4 +35,4 @@ std::optional<access::AppContext> build_context_on_thread(const ContextBuilder& 
   return slot;
 }
 
-}  // namespace quarvex::app
+}  // namespace quarvex::program

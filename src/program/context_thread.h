@@ -6,7 +6,7 @@
 
 #include "access/context.h"
 
-namespace quarvex::app {
+namespace quarvex::program {
 
 inline constexpr char kContextThreadName[] = "context-builder";
 inline constexpr size_t kContextThreadStackBytes = 8 * 1024 * 1024;
@@ -17,4 +17,4 @@ using ContextBuilder = std::function<access::AppContext()>;
 // fatally (the thread has written its report); failing to create the thread is fatal here.
 std::optional<access::AppContext> build_context_on_thread(const ContextBuilder& build);
 
-}  // namespace quarvex::app
+}  // namespace quarvex::program

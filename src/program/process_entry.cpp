@@ -5,7 +5,7 @@
 #include "util/fatal.h"
 #include "util/stack_overflow.h"
 
-namespace quarvex::app {
+namespace quarvex::program {
 
 int run_process(const std::function<void()>& body) {
   util::install_stack_overflow_reporting();
@@ -21,4 +21,4 @@ int run_process(const std::function<void()>& body) {
   return 0;
 }
 
-}  // namespace quarvex::app
+}  // namespace quarvex::program

@@ -6,7 +6,7 @@
 #include "runtime/application.h"
 #include "util/fatal.h"
 
-namespace quarvex::app {
+namespace quarvex::program {
 
 void start(const ContextBuilder& build_context, port::Platform& platform,
            runtime::Builder builder) {
@@ -21,4 +21,4 @@ void start(const ContextBuilder& build_context, port::Platform& platform,
   util::fatal("error while running the application: " + error.message);
 }
 
-}  // namespace quarvex::app
+}  // namespace quarvex::program

@@ -4,7 +4,7 @@
 #include "program/context_thread.h"
 #include "runtime/builder.h"
 
-namespace quarvex::app {
+namespace quarvex::program {
 
 inline constexpr char kContextPanicLine[] =
     "the generated application context panicked during creation";
@@ -16,4 +16,4 @@ inline constexpr char kContextPanicLine[] =
 [[noreturn]] void start(const ContextBuilder& build_context, port::Platform& platform,
                         runtime::Builder builder = runtime::Builder::default_builder());
 
-}  // namespace quarvex::app
+}  // namespace quarvex::program

@@ -34,7 +34,7 @@ class ClosingWhileCreating : public GtkPlatform {
   }
 };
 
-quarvex::app::ContextBuilder changing_main_window(std::string_view scenario, std::string url) {
+quarvex::program::ContextBuilder changing_main_window(std::string_view scenario, std::string url) {
   return [scenario, url] {
     quarvex::access::AppContext context = quarvex::access::build_context();
     quarvex::app::WindowConfig& main = context.config.app.windows.front();
@@ -52,10 +52,10 @@ quarvex::app::ContextBuilder changing_main_window(std::string_view scenario, std
 int main(int argc, char** argv) {
   const std::string_view scenario = argc > 1 ? argv[1] : "";
   const std::string url = argc > 2 ? argv[2] : "";
-  return quarvex::app::run_process([&] {
+  return quarvex::program::run_process([&] {
     std::unique_ptr<GtkPlatform> platform = scenario == "close-while-creating"
                                                 ? std::make_unique<ClosingWhileCreating>()
                                                 : std::make_unique<GtkPlatform>();
-    quarvex::app::start(changing_main_window(scenario, url), *platform);
+    quarvex::program::start(changing_main_window(scenario, url), *platform);
   });
 }

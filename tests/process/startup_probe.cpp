@@ -60,7 +60,7 @@ quarvex::access::AppContext naming_context() {
 
 void run_scenario(std::string_view scenario) {
   HeadlessPlatform::Options options;
-  quarvex::app::ContextBuilder build = quarvex::access::build_context;
+  quarvex::program::ContextBuilder build = quarvex::access::build_context;
   if (scenario == "context-fails") build = failing_context;
   if (scenario == "context-overflows") build = overflowing_context;
   if (scenario == "thread-names") build = naming_context;
@@ -69,12 +69,12 @@ void run_scenario(std::string_view scenario) {
 
   ReportingPlatform platform(options);
   if (scenario == "close-window" || scenario == "thread-names") platform.close_window("main");
-  quarvex::app::start(build, platform);
+  quarvex::program::start(build, platform);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string_view scenario = argc > 1 ? argv[1] : "";
-  return quarvex::app::run_process([&] { run_scenario(scenario); });
+  return quarvex::program::run_process([&] { run_scenario(scenario); });
 }

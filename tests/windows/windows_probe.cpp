@@ -111,8 +111,8 @@ void print_invoke_key_length() {
 
 // Runs `body` the way start-up runs the context builder: named thread, 8 MiB reserved stack.
 void on_context_thread(void (*body)()) {
-  auto started = quarvex::util::run_on_native_thread(quarvex::app::kContextThreadStackBytes, [&] {
-    quarvex::util::set_current_thread_name(quarvex::app::kContextThreadName);
+  auto started = quarvex::util::run_on_native_thread(quarvex::program::kContextThreadStackBytes, [&] {
+    quarvex::util::set_current_thread_name(quarvex::program::kContextThreadName);
     quarvex::util::prepare_thread_for_stack_overflow_reporting();
     body();
   });
@@ -146,5 +146,5 @@ void run_scenario(std::wstring_view scenario, int argc, wchar_t** argv) {
 
 int wmain(int argc, wchar_t** argv) {
   std::wstring_view scenario = argc > 1 ? argv[1] : L"";
-  return quarvex::app::run_process([&] { run_scenario(scenario, argc, argv); });
+  return quarvex::program::run_process([&] { run_scenario(scenario, argc, argv); });
 }

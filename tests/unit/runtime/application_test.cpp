@@ -233,7 +233,7 @@ TEST(Application, WebEngineIsLookedForOnceBeforeTheFirstWindow) {
 TEST(Application, MissingWebEngineShowsTheDialogOnceAndEndsWithTheFatalExitCode) {
   HeadlessPlatform platform({.engine_installed = false});
   testing::internal::CaptureStderr();
-  const int exit_code = app::run_process([&] { build(platform, access::build_context())->run(); });
+  const int exit_code = program::run_process([&] { build(platform, access::build_context())->run(); });
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(exit_code, util::kFatalExitCode);
   EXPECT_NE(errors.find("\nFailed to setup app: the web view runtime is not installed\n"),

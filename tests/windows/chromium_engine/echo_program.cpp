@@ -26,11 +26,11 @@ bool answer_echo(quarvex::access::InvokeRequest& request) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  return quarvex::app::run_process([] {
+  return quarvex::program::run_process([] {
     quarvex::platform::win32::Win32Platform platform(
         std::make_unique<quarvex::platform::win32::WebView2Engine>());
     quarvex::runtime::Builder builder = quarvex::runtime::Builder::default_builder();
     builder.on_app_command(answer_echo);
-    quarvex::app::start(quarvex::access::build_context, platform, std::move(builder));
+    quarvex::program::start(quarvex::access::build_context, platform, std::move(builder));
   });
 }
