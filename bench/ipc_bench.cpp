@@ -35,8 +35,8 @@ class EditorProtocol {
  private:
   const access::AppContext context_ = access::build_context();
   const access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
-  const std::unique_ptr<BridgeServices> services_ =
-      BridgeServices::build(context_, key_, PagePlatform::kLinux).value();
+  const std::unique_ptr<runtime::BridgeServices> services_ =
+      runtime::BridgeServices::build(context_, key_, PagePlatform::kLinux).value();
   const IpcProtocol ipc_ = services_->page_bridge([](std::function<void()> task) { task(); })
                                .attach(std::make_shared<EditorWebView>(), false)
                                .ipc;

@@ -31,7 +31,7 @@ Application::Application(Builder builder, access::AppContext context, port::Plat
       navigation_(builder_.navigation_handler()) {}
 
 util::Status Application::wire_bridge() {
-  auto services = bridge::BridgeServices::build(context_, builder_.invoke_key(),
+  auto services = runtime::BridgeServices::build(context_, builder_.invoke_key(),
                                                platform_.page_platform(),
                                                builder_.app_command_handler());
   if (!services) return services.error();

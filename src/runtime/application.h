@@ -52,7 +52,7 @@ class Application {
   window::NavigationRule navigation_;
   bool set_up_done_ = false;
   // Declared before the windows, which keep parts of the bridge until they are gone.
-  std::unique_ptr<bridge::BridgeServices> bridge_;
+  std::unique_ptr<runtime::BridgeServices> bridge_;
   std::optional<bridge::PageBridge> page_bridge_;
   WindowRegistry windows_;
 };

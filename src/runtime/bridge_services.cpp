@@ -2,7 +2,7 @@
 
 #include "commands/standard_plugins.h"
 
-namespace quarvex::bridge {
+namespace quarvex::runtime {
 
 util::Result<std::unique_ptr<BridgeServices>> BridgeServices::build(
     const access::AppContext& context, const access::InvokeKey& invoke_key, PagePlatform platform,
@@ -33,4 +33,4 @@ PageBridge BridgeServices::page_bridge(PostToMainThread post) {
       events_);
 }
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::runtime

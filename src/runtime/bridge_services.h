@@ -17,7 +17,7 @@
 #include "bridge/page_scripts.h"
 #include "util/result.h"
 
-namespace quarvex::bridge {
+namespace quarvex::runtime {
 
 // The bridge's parts that exist once per process, wired as the program uses them: the origin
 // rule of the platform, the permission set of the context, the standard plugins with the channel
@@ -57,4 +57,4 @@ class BridgeServices {
   const PageScripts page_scripts_;
 };
 
-}  // namespace quarvex::bridge
+}  // namespace quarvex::runtime

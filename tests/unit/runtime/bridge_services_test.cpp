@@ -8,7 +8,7 @@
 #include "bridge_test_support.h"
 #include "runtime/bridge_services.h"
 
-namespace quarvex::bridge {
+namespace quarvex::runtime {
 namespace {
 
 using testing::FakeWebView;
@@ -138,4 +138,4 @@ TEST_F(BridgeFlow, GivesEachWebViewItsOwnLabelsInTheScripts) {
 }
 
 }  // namespace
-}  // namespace quarvex::bridge
+}  // namespace quarvex::runtime
