@@ -28,7 +28,7 @@ util::Result<window::PhysicalSize> WebviewPlugin::webview_size(const access::Inv
   const util::Result<std::string> label =
       CommandArguments(request).text_or("label", request.webview_label);
   if (!label) return label.error();
-  const window::ShellWindow* window = windows_.find(label.value());
+  const shell::ShellWindow* window = windows_.find(label.value());
   if (window == nullptr || !window->state().webview_size) {
     return util::Error{"webview not found"};
   }

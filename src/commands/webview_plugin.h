@@ -12,13 +12,13 @@ namespace quarvex::commands {
 // caller's. Requests must arrive on the event-loop thread.
 class WebviewPlugin : public AnsweringPlugin {
  public:
-  explicit WebviewPlugin(runtime::WindowRegistry& windows) : windows_(windows) {}
+  explicit WebviewPlugin(shell::WindowRegistry& windows) : windows_(windows) {}
 
  private:
   std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) override;
   util::Result<window::PhysicalSize> webview_size(const access::InvokeRequest& request) const;
 
-  runtime::WindowRegistry& windows_;
+  shell::WindowRegistry& windows_;
 };
 
 }  // namespace quarvex::commands

@@ -136,11 +136,11 @@ CommandOutcome WindowPlugin::current_monitor(const access::InvokeRequest& reques
   return monitor_json(best);
 }
 
-util::Result<window::ShellWindow*> WindowPlugin::target(const access::InvokeRequest& request) const {
+util::Result<shell::ShellWindow*> WindowPlugin::target(const access::InvokeRequest& request) const {
   const util::Result<std::string> label =
       CommandArguments(request).text_or("label", request.window_label);
   if (!label) return label.error();
-  window::ShellWindow* window = windows_.find(label.value());
+  shell::ShellWindow* window = windows_.find(label.value());
   if (window == nullptr) return util::Error{"window not found"};
   return window;
 }

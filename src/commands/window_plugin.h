@@ -15,7 +15,7 @@ namespace quarvex::commands {
 // thread, where the windows live.
 class WindowPlugin : public AnsweringPlugin {
  public:
-  WindowPlugin(runtime::WindowRegistry& windows, port::Platform& platform)
+  WindowPlugin(shell::WindowRegistry& windows, port::Platform& platform)
       : windows_(windows), platform_(platform) {}
 
  private:
@@ -23,9 +23,9 @@ class WindowPlugin : public AnsweringPlugin {
   CommandOutcome act_on_window(const access::InvokeRequest& request);
   CommandOutcome monitor_from_point(const access::InvokeRequest& request);
   CommandOutcome current_monitor(const access::InvokeRequest& request);
-  util::Result<window::ShellWindow*> target(const access::InvokeRequest& request) const;
+  util::Result<shell::ShellWindow*> target(const access::InvokeRequest& request) const;
 
-  runtime::WindowRegistry& windows_;
+  shell::WindowRegistry& windows_;
   port::Platform& platform_;
 };
 

@@ -61,7 +61,7 @@ void Application::set_up() {
 }
 
 void Application::create_window(const app::WindowConfig& config) {
-  const window::ShellWindowContext window_context{
+  const shell::ShellWindowContext window_context{
       .platform = platform_,
       .identifier = context_.config.identity.identifier,
       .icon = context_.default_window_icon,
@@ -71,7 +71,7 @@ void Application::create_window(const app::WindowConfig& config) {
       .assets = &context_.assets,
       .on_event = [this](window::WindowEvent& event) { on_window_event(event); },
   };
-  auto window = window::ShellWindow::open(config, window_context);
+  auto window = shell::ShellWindow::open(config, window_context);
   if (!window) util::fatal("Failed to setup app: " + window.error().message);
   // Closed while its web view was being created: its destruction was heard like any other, and
   // there is nothing left to register.

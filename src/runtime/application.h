@@ -54,7 +54,7 @@ class Application {
   // Declared before the windows, which keep parts of the bridge until they are gone.
   std::unique_ptr<runtime::BridgeServices> bridge_;
   std::optional<bridge::PageBridge> page_bridge_;
-  WindowRegistry windows_;
+  shell::WindowRegistry windows_;
 };
 
 // Builds the application and runs it; the process ends inside with the loop's exit code. Returns

@@ -8,7 +8,7 @@
 
 namespace quarvex::runtime {
 
-util::Status register_window_plugins(access::PluginRegistry& registry, WindowRegistry& windows,
+util::Status register_window_plugins(access::PluginRegistry& registry, shell::WindowRegistry& windows,
                                      port::Platform& platform, std::string identifier) {
   if (auto added =
           registry.add("window", std::make_unique<commands::WindowPlugin>(windows, platform));

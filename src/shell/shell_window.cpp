@@ -7,7 +7,7 @@
 #include "window/webview_settings.h"
 #include "window/window_plan.h"
 
-namespace quarvex::window {
+namespace quarvex::shell {
 namespace {
 
 WindowState initial_state(const app::WindowConfig& config, app::Theme theme) {
@@ -173,4 +173,4 @@ void ShellWindow::post(std::function<void(ShellWindow&)> action) {
   });
 }
 
-}  // namespace quarvex::window
+}  // namespace quarvex::shell

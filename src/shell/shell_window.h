@@ -16,7 +16,7 @@
 #include "window/window_event.h"
 #include "window/window_state.h"
 
-namespace quarvex::window {
+namespace quarvex::shell {
 
 // What a window needs from the application around it.
 struct ShellWindowContext {
@@ -108,4 +108,4 @@ class ShellWindow : private port::WindowObserver, private port::WebViewObserver 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace quarvex::window
+}  // namespace quarvex::shell

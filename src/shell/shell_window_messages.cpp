@@ -4,7 +4,7 @@
 #include "shell/shell_window.h"
 #include "window/placement.h"
 
-namespace quarvex::window {
+namespace quarvex::shell {
 
 void ShellWindow::on_resized(const WindowBounds& bounds, port::SizeKind kind) {
   state_.bounds = bounds;
@@ -71,4 +71,4 @@ void ShellWindow::on_window_destroyed() {
   raise(Destroyed{});
 }
 
-}  // namespace quarvex::window
+}  // namespace quarvex::shell

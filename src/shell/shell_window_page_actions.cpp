@@ -2,7 +2,7 @@
 // event loop rather than done inside the engine's callback.
 #include "shell/shell_window.h"
 
-namespace quarvex::window {
+namespace quarvex::shell {
 
 // Only the web view goes; the window stays open, empty, until the user closes it.
 void ShellWindow::on_page_close_requested() {
@@ -50,4 +50,4 @@ DropEffect ShellWindow::on_dropped(const DragData& data, PhysicalPoint position)
   return file_drop_.drop(data, position);
 }
 
-}  // namespace quarvex::window
+}  // namespace quarvex::shell

@@ -1,8 +1,8 @@
 #include "shell/window_registry.h"
 
-namespace quarvex::runtime {
+namespace quarvex::shell {
 
-void WindowRegistry::add(std::unique_ptr<window::ShellWindow> window) {
+void WindowRegistry::add(std::unique_ptr<shell::ShellWindow> window) {
   std::string label = window->label();
   windows_[std::move(label)] = std::move(window);
 }
@@ -12,7 +12,7 @@ void WindowRegistry::remove(std::string_view label) {
   if (found != windows_.end()) windows_.erase(found);
 }
 
-window::ShellWindow* WindowRegistry::find(std::string_view label) const {
+shell::ShellWindow* WindowRegistry::find(std::string_view label) const {
   const auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second.get();
 }
@@ -23,4 +23,4 @@ std::vector<std::string> WindowRegistry::labels() const {
   return labels;
 }
 
-}  // namespace quarvex::runtime
+}  // namespace quarvex::shell

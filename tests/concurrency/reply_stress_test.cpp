@@ -109,7 +109,7 @@ class ReplyStress : public ::testing::Test {
   void open_window(const std::string& label) {
     app::WindowConfig config;
     config.label = label;
-    auto window = window::ShellWindow::open(config, window::ShellWindowContext{
+    auto window = shell::ShellWindow::open(config, shell::ShellWindowContext{
                                                         .platform = platform_,
                                                         .identifier = "com.quarvex.stress",
                                                         .icon = app::default_window_icon(),
@@ -159,7 +159,7 @@ class ReplyStress : public ::testing::Test {
       [this](access::InvokeRequest request) { commands_.push_back(std::move(request)); },
       [this](std::function<void()> task) { platform_.post(std::move(task)); }, events_};
   const window::NavigationRule navigation_;
-  std::vector<std::unique_ptr<window::ShellWindow>> windows_;
+  std::vector<std::unique_ptr<shell::ShellWindow>> windows_;
 };
 
 TEST_F(ReplyStress, EveryReplyFromEightThreadsReachesItsOwnCallOnce) {

@@ -27,7 +27,7 @@ constexpr char kLocal[] = "quarvex://localhost/index.html";
 class WindowCommands : public testing::Test {
  protected:
   void SetUp() override {
-    auto window = window::ShellWindow::open(program_context().config.app.windows.front(),
+    auto window = shell::ShellWindow::open(program_context().config.app.windows.front(),
                                             {.platform = platform_,
                                              .identifier = "com.quarvex.editor",
                                              .icon = app::default_window_icon(),
@@ -57,7 +57,7 @@ class WindowCommands : public testing::Test {
 
   platform::HeadlessPlatform platform_{{.cursor = window::PhysicalPoint{5.5, 6}}};
   window::NavigationRule navigation_;
-  WindowRegistry windows_;
+  shell::WindowRegistry windows_;
   access::PluginRegistry plugins_;
   access::CustomProtocolRegistry protocols_;
   access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
@@ -176,7 +176,7 @@ TEST_F(WindowCommands, DragRegionCommandsAndUnknownCommands) {
 
 TEST(WindowPlugins, NamesAreRegisteredOnce) {
   platform::HeadlessPlatform platform;
-  WindowRegistry windows;
+  shell::WindowRegistry windows;
   access::PluginRegistry plugins;
   ASSERT_TRUE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());
   EXPECT_FALSE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());

@@ -7,7 +7,7 @@
 #include "platform/headless/headless_webview.h"
 #include "shell/shell_window.h"
 
-namespace quarvex::window {
+namespace quarvex::shell {
 namespace {
 
 using platform::HeadlessOptions;
@@ -440,4 +440,4 @@ TEST(ShellWindow, ToggleMaximizeOnlyForResizableWindows) {
 }
 
 }  // namespace
-}  // namespace quarvex::window
+}  // namespace quarvex::shell
