@@ -41,7 +41,7 @@ bool answer_large_result(quarvex::access::InvokeRequest& request) {
 
 int main() {
   return quarvex::program::run_process([] {
-    quarvex::platform::GtkPlatform platform;
+    quarvex::platform::gtk::GtkPlatform platform;
     quarvex::runtime::Builder builder = quarvex::runtime::Builder::default_builder();
     builder.on_app_command(answer_large_result);
     quarvex::program::start(quarvex::access::build_context, platform, std::move(builder));

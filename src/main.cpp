@@ -5,7 +5,7 @@
 
 int main() {
   return quarvex::program::run_process([] {
-    quarvex::platform::GtkPlatform platform;
+    quarvex::platform::gtk::GtkPlatform platform;
     quarvex::program::start(quarvex::access::build_context, platform);
   });
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-using quarvex::platform::GtkNativeWindow;
-using quarvex::platform::GtkPlatform;
+using quarvex::platform::gtk::GtkNativeWindow;
+using quarvex::platform::gtk::GtkPlatform;
 
 // Closes the window as a window manager would, and lets the loop dispatch until it is gone, as it
 // does while the engine starts.

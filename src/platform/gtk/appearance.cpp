@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 constexpr char kPreferDark[] = "gtk-application-prefer-dark-theme";
@@ -44,4 +44,4 @@ void show_pages_in_theme(GtkSettings* settings, app::Theme theme) {
   g_object_set(settings, kPreferDark, dark ? TRUE : FALSE, nullptr);
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

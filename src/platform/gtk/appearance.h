@@ -5,7 +5,7 @@
 #include "app/window_config.h"
 #include "window/theme.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // GTK has no separate high-contrast switch; high-contrast themes announce themselves by name.
 window::SystemAppearance appearance_of(GtkSettings* settings);
@@ -14,4 +14,4 @@ window::SystemAppearance appearance_of(GtkSettings* settings);
 // theme; GTK 3 shares those settings between every window of the screen.
 void show_pages_in_theme(GtkSettings* settings, app::Theme theme);
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

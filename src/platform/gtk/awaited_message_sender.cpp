@@ -8,7 +8,7 @@
 #include "bridge/page_scripts.h"
 #include "util/utf8_sequence.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 // From this length on, the engine hands a text over faster as a call's argument than as the
@@ -128,4 +128,4 @@ void answer_empty(WebKitScriptMessageReply* reply, JSCContext* context) {
   g_object_unref(nothing);
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -6,7 +6,7 @@
 
 #include "bridge/awaited_reply.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // The script world of the bridge's own script, out of reach of page code.
 inline constexpr char kBridgeWorld[] = "bridge";
@@ -30,4 +30,4 @@ bridge::AwaitedAnswer awaited_answer(const AwaitedMessageSender& sender);
 // Resolves `reply` at once, with no value.
 void answer_empty(WebKitScriptMessageReply* reply, JSCContext* context);
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

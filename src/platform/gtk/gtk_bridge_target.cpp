@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 struct GtkBridgeTarget::PendingScript {
   GtkPlatform* platform;
@@ -81,4 +81,4 @@ bool GtkBridgeTarget::ran_in_same_page(uint64_t page_process) const {
   return is_alive() && page_process_deaths_ == page_process;
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

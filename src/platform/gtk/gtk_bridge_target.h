@@ -9,7 +9,7 @@
 #include "bridge/web_view_target.h"
 #include "platform/gtk/gtk_platform.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // The bridge's hold on one WebKit web view. WebKit still reports on scripts of a view that is
 // gone, so the target follows the view itself: it lets go of the view when the view is destroyed,
@@ -48,4 +48,4 @@ class GtkBridgeTarget : public bridge::WebViewTarget,
   uint64_t page_process_deaths_ = 0;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 GtkCrashReload::GtkCrashReload(WebKitWebView* view) : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_process_terminated), this);
@@ -26,4 +26,4 @@ void GtkCrashReload::on_process_terminated(WebKitWebView* view,
   webkit_web_view_reload(view);
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -4,7 +4,7 @@
 
 #include "window/crash_reload_rule.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // Reloads the page of a web view whose page process crashed, as the rule allows.
 class GtkCrashReload {
@@ -23,4 +23,4 @@ class GtkCrashReload {
   window::CrashReloadRule rule_;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 constexpr char kUriList[] = "text/uri-list";
@@ -124,4 +124,4 @@ void GtkFileDrop::on_data(GtkWidget* view, GdkDragContext* context, gint, gint,
   }
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -4,7 +4,7 @@
 
 #include "platform/gtk/gtk_platform.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // File drags over a web view, taken from the page and told to the core. GTK 3 has no enter
 // signal and announces a leave right before every drop, so both are inferred here.
@@ -40,4 +40,4 @@ class GtkFileDrop {
   guint pending_leave_ = 0;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

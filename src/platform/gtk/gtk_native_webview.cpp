@@ -5,7 +5,7 @@
 #include "platform/gtk/appearance.h"
 #include "platform/gtk/local_content.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 WebKitWebContext* web_context(const window::EngineEnvironment& environment) {
@@ -193,4 +193,4 @@ gboolean GtkNativeWebView::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -8,7 +8,7 @@
 #include "platform/gtk/gtk_page_bridge.h"
 #include "platform/gtk/gtk_native_window.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // A WebKitGTK web view filling a GTK window; the window's container lays it out, so it needs no
 // bounds of its own.
@@ -47,4 +47,4 @@ class GtkNativeWebView : public port::NativeWebView {
   std::unique_ptr<GtkFileDrop> file_drop_;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

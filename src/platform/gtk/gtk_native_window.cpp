@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 int to_logical(uint32_t physical, double scale) {
@@ -203,4 +203,4 @@ gboolean GtkNativeWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

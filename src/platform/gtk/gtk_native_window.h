@@ -7,7 +7,7 @@
 
 #include "platform/gtk/gtk_platform.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // GDK measures in logical pixels; the core in physical ones.
 window::PhysicalRect to_physical(const GdkRectangle& logical, double scale);
@@ -66,4 +66,4 @@ class GtkNativeWindow : public port::NativeWindow {
   std::optional<PointerPress> last_press_;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -10,7 +10,7 @@
 #include "platform/gtk/scheme_response.h"
 #include "platform/gtk/sent_message.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 constexpr char kIpcName[] = "ipc";
@@ -222,4 +222,4 @@ gboolean GtkPageBridge::on_script_message(WebKitUserContentManager*, JSCValue* e
   return TRUE;
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

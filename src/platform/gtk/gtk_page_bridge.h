@@ -9,7 +9,7 @@
 #include "platform/gtk/gtk_crash_reload.h"
 #include "platform/gtk/gtk_platform.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // The page bridge inside one WebKit web view: the document-start scripts, the `ipc` scheme of
 // the view's web context and the "ipc" script message handler of the bridge's own script world.
@@ -45,4 +45,4 @@ class GtkPageBridge {
   GtkCrashReload crash_reload_;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -11,7 +11,7 @@
 #include "platform/gtk/gtk_native_window.h"
 #include "util/fatal.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 util::Status GtkPlatform::start() {
   keep_heap_for_large_messages();
@@ -155,4 +155,4 @@ void GtkPlatform::guard(const std::function<void()>& callback) {
   }
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

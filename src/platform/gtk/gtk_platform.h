@@ -6,7 +6,7 @@
 #include "platform/gtk/gtk_task_queue.h"
 #include "port/platform.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // The Linux desktop: GTK 3 windows, each filled by a WebKitGTK web view.
 class GtkPlatform : public port::Platform {
@@ -44,4 +44,4 @@ class GtkPlatform : public port::Platform {
   GtkTaskQueue tasks_{[this](const std::function<void()>& task) { guard(task); }};
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 GtkTaskQueue::~GtkTaskQueue() {
   if (source_ != 0) g_source_remove(source_);
@@ -29,4 +29,4 @@ gboolean GtkTaskQueue::run_queued(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // Work handed to the main loop from any thread. A task never runs inside the call that posts it:
 // it runs on a later turn of the loop, after every task posted before it.
@@ -33,4 +33,4 @@ class GtkTaskQueue {
   guint source_ = 0;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -2,7 +2,7 @@
 
 #include <malloc.h>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 // The largest threshold the C library takes on 64-bit systems.
@@ -16,4 +16,4 @@ void keep_heap_for_large_messages() {
   mallopt(M_TRIM_THRESHOLD, kFreedHeapKept);
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

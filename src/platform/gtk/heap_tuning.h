@@ -1,6 +1,6 @@
 #pragma once
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 // Page calls carry strings of megabytes through several buffers of this process. The C library
 // would map each such buffer afresh and give it back when freed, and every new page of it costs a
@@ -9,4 +9,4 @@ namespace quarvex::platform {
 // process that never moves large strings keeps its footprint.
 void keep_heap_for_large_messages();
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -5,7 +5,7 @@
 #include "access/origin.h"
 #include "platform/gtk/scheme_response.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 constexpr int kNotFound = 404;
@@ -47,4 +47,4 @@ void serve_local_content(WebKitWebContext* context, const app::AssetSet& assets)
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

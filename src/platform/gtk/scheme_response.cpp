@@ -1,6 +1,6 @@
 #include "platform/gtk/scheme_response.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 WebKitURISchemeResponse* new_scheme_response(int status, std::span<const uint8_t> body) {
   GBytes* bytes = g_bytes_new(body.data(), body.size());
@@ -13,4 +13,4 @@ WebKitURISchemeResponse* new_scheme_response(int status, std::span<const uint8_t
   return response;
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -4,7 +4,7 @@
 
 #include "bridge/document_token.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 constexpr char kPostedKind = 'p';
@@ -77,4 +77,4 @@ std::optional<SentMessage> read_sent_message(JSCValue* envelope) {
   return read_joined_envelope(envelope);
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

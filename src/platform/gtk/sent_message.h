@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 
 struct BytesRelease {
   void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
@@ -33,4 +33,4 @@ struct SentMessage {
 // the message. Anything else names no sender: empty.
 std::optional<SentMessage> read_sent_message(JSCValue* envelope);
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace quarvex::platform {
+namespace quarvex::platform::gtk {
 namespace {
 
 constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
@@ -98,4 +98,4 @@ TEST_F(SentMessageReading, DropsWhatNamesNoSender) {
 }
 
 }  // namespace
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::gtk
