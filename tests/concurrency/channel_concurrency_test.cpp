@@ -58,7 +58,7 @@ std::optional<Delivery> delivery_of(const std::string& script, ChannelDataQueue&
 }
 
 TEST(ChannelConcurrency, EightSendersGetDistinctIndexesAndQueueEntriesInTheirOwnOrder) {
-  platform::HeadlessPlatform main_thread;
+  platform::headless::HeadlessPlatform main_thread;
   auto webview = std::make_shared<testing::FakeWebView>();
   ChannelDataQueue queue;
   {

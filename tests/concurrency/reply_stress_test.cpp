@@ -65,7 +65,7 @@ class ReplyStress : public ::testing::Test {
     ipc_replies_.resize(kCalls);
     for (uint32_t n = 0; n < kCalls; ++n) {
       const Call call{n};
-      platform::HeadlessWebView& page = *platform_.window(call.webview())->webview();
+      platform::headless::HeadlessWebView& page = *platform_.window(call.webview())->webview();
       if (call.over_ipc()) {
         page.fetch_ipc(ipc_request(call),
                        [this, n](access::HttpResponse reply) { ipc_replies_[n].push_back(reply); });
@@ -97,7 +97,7 @@ class ReplyStress : public ::testing::Test {
   }
 
   std::vector<std::string> evaluated(const std::string& webview) const {
-    for (platform::WindowRecord& record : platform_.created_windows()) {
+    for (platform::headless::WindowRecord& record : platform_.created_windows()) {
       if (record.plan.label == webview) return std::move(record.webview->evaluated_scripts);
     }
     return {};
@@ -148,7 +148,7 @@ class ReplyStress : public ::testing::Test {
         .dump();
   }
 
-  platform::HeadlessPlatform platform_;
+  platform::headless::HeadlessPlatform platform_;
   const access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
   const PageScripts scripts_{key_, {.platform = PagePlatform::kLinux}};
   ChannelDataQueue channel_data_;

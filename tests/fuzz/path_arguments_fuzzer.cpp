@@ -14,7 +14,7 @@ using namespace quarvex;
 // Whether the plugin answered the call exactly once.
 bool answers_once(bridge::PagePlatform syntax, const std::string& command,
                   const nlohmann::json& arguments) {
-  platform::HeadlessPlatform desktop;
+  platform::headless::HeadlessPlatform desktop;
   commands::PathPlugin plugin(syntax, desktop, "com.quarvex.fuzz", "/work");
   int replies = 0;
   access::InvokeRequest request{

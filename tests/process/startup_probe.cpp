@@ -14,7 +14,7 @@
 
 namespace {
 
-using quarvex::platform::HeadlessPlatform;
+using quarvex::platform::headless::HeadlessPlatform;
 
 class ReportingPlatform : public HeadlessPlatform {
  public:

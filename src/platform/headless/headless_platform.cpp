@@ -2,7 +2,7 @@
 
 #include "platform/headless/headless_webview.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::headless {
 
 window::Monitor headless_monitor() {
   return window::Monitor{
@@ -142,4 +142,4 @@ const WindowRecord& HeadlessPlatform::latest_window() const {
   return *created_.back();
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::headless

@@ -15,7 +15,7 @@
 #include "platform/headless/headless_window.h"
 #include "port/platform.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::headless {
 
 // 1920 x 1080 at scale 1, with a 40-pixel task bar at the bottom.
 window::Monitor headless_monitor();
@@ -114,4 +114,4 @@ class HeadlessPlatform : public port::Platform {
   int engine_checks_ = 0;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::headless

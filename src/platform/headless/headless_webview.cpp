@@ -2,7 +2,7 @@
 
 #include "platform/headless/headless_window.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::headless {
 
 // The bridge's hold on a headless web view; it outlives the web view, which cuts it loose.
 class HeadlessBridgeTarget : public bridge::WebViewTarget {
@@ -153,4 +153,4 @@ void HeadlessWebView::replace_document() {
   if (bridge_) bridge_->document_gone();
 }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::headless

@@ -10,7 +10,7 @@
 #include "platform/headless/records.h"
 #include "port/platform.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::headless {
 
 class HeadlessWindow;
 class HeadlessBridgeTarget;
@@ -67,4 +67,4 @@ class HeadlessWebView : public port::NativeWebView {
   std::optional<bridge::WebViewBridge> bridge_;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::headless

@@ -3,7 +3,7 @@
 #include "platform/headless/headless_platform.h"
 #include "window/theme.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::headless {
 namespace {
 
 // Where the desktop puts a window that asks for no position of its own.
@@ -156,4 +156,4 @@ void HeadlessWindow::report_resize() { observer_.on_resized(bounds(), kind_); }
 
 void HeadlessWindow::report_move() { observer_.on_moved(bounds()); }
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::headless

@@ -6,7 +6,7 @@
 #include "platform/headless/records.h"
 #include "port/platform.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::headless {
 
 class HeadlessPlatform;
 class HeadlessWebView;
@@ -73,4 +73,4 @@ class HeadlessWindow : public port::NativeWindow {
   HeadlessWebView* webview_ = nullptr;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::headless

@@ -10,7 +10,7 @@
 #include "window/webview_settings.h"
 #include "window/window_plan.h"
 
-namespace quarvex::platform {
+namespace quarvex::platform::headless {
 
 // What the core asked of one web view of the in-memory desktop.
 struct WebViewRecord {
@@ -38,4 +38,4 @@ struct WindowRecord {
   std::optional<WebViewRecord> webview;
 };
 
-}  // namespace quarvex::platform
+}  // namespace quarvex::platform::headless

@@ -84,7 +84,7 @@ class PathCommands : public testing::Test {
     return result;
   }
 
-  platform::HeadlessPlatform platform_;
+  platform::headless::HeadlessPlatform platform_;
   PathPlugin posix_{PagePlatform::kLinux, platform_, "com.quarvex.editor", "/home/user/work"};
 };
 
@@ -124,7 +124,7 @@ TEST_F(PathCommands, FoldersOfTheUserAndOfTheApplication) {
     EXPECT_EQ(answer(posix_, "resolve_directory", arguments), expected) << arguments;
   }
 
-  platform::HeadlessPlatform windows_desktop(
+  platform::headless::HeadlessPlatform windows_desktop(
       {.folders = {{port::KnownFolder::kLocalData, "C:\\Users\\ada\\AppData\\Local"}}});
   PathPlugin windows(PagePlatform::kWindows, windows_desktop, "com.quarvex.editor", "C:\\");
   EXPECT_EQ(answer(windows, "resolve_directory", {{"directory", "appLocalData"}}),

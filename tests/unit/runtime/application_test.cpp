@@ -14,7 +14,7 @@
 namespace quarvex::runtime {
 namespace {
 
-using platform::HeadlessPlatform;
+using platform::headless::HeadlessPlatform;
 
 access::AppContext context_with_windows(std::vector<std::pair<std::string, bool>> windows) {
   access::AppContext context = access::build_context();
@@ -74,7 +74,7 @@ access::HttpResponse call_from_main(HeadlessPlatform& platform, Application& app
                                     const std::string& origin) {
   std::optional<access::HttpResponse> response;
   platform.post([&] {
-    platform::HeadlessWebView* webview = platform.window("main")->webview();
+    platform::headless::HeadlessWebView* webview = platform.window("main")->webview();
     ASSERT_NE(webview, nullptr);
     webview->fetch_ipc(
         access::HttpRequest{

@@ -55,7 +55,7 @@ class WindowCommands : public testing::Test {
     return std::get<InvokeFailure>(*reply).value.get<std::string>();
   }
 
-  platform::HeadlessPlatform platform_{{.cursor = window::PhysicalPoint{5.5, 6}}};
+  platform::headless::HeadlessPlatform platform_{{.cursor = window::PhysicalPoint{5.5, 6}}};
   window::NavigationRule navigation_;
   shell::WindowRegistry windows_;
   access::PluginRegistry plugins_;
@@ -175,7 +175,7 @@ TEST_F(WindowCommands, DragRegionCommandsAndUnknownCommands) {
 }
 
 TEST(WindowPlugins, NamesAreRegisteredOnce) {
-  platform::HeadlessPlatform platform;
+  platform::headless::HeadlessPlatform platform;
   shell::WindowRegistry windows;
   access::PluginRegistry plugins;
   ASSERT_TRUE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());

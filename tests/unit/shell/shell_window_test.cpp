@@ -10,11 +10,11 @@
 namespace quarvex::shell {
 namespace {
 
-using platform::HeadlessOptions;
-using platform::HeadlessPlatform;
-using platform::HeadlessWebView;
-using platform::HeadlessWindow;
-using platform::WindowRecord;
+using platform::headless::HeadlessOptions;
+using platform::headless::HeadlessPlatform;
+using platform::headless::HeadlessWebView;
+using platform::headless::HeadlessWindow;
+using platform::headless::WindowRecord;
 
 app::WindowConfig main_entry() { return access::build_context().config.app.windows.front(); }
 

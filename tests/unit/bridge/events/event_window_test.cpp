@@ -19,7 +19,7 @@ namespace quarvex::bridge::events {
 namespace {
 
 using nlohmann::json;
-using platform::HeadlessWindow;
+using platform::headless::HeadlessWindow;
 using ::testing::ElementsAre;
 
 json labelled(const char* kind) { return {{"kind", kind}, {"label", "main"}}; }
@@ -86,7 +86,7 @@ class ListeningPage {
         });
   }
 
-  platform::HeadlessPlatform platform_;
+  platform::headless::HeadlessPlatform platform_;
   runtime::Builder builder_ = runtime::Builder::default_builder();
   std::vector<std::string> listens_;
   size_t answers_ = 0;
@@ -153,7 +153,7 @@ TEST(EventWindowTest, FileDragsReachTheLabelWithPathsAndPointerPosition) {
   page.listen(kDragDropped, labelled("WebviewWindow"));
   const window::DragData files{std::vector<std::string>{"/home/user/a.txt", "/tmp/b c.txt"}};
   const std::vector<std::string> scripts = page.run([&](HeadlessWindow& window) {
-    platform::HeadlessWebView& webview = *window.webview();
+    platform::headless::HeadlessWebView& webview = *window.webview();
     webview.drag_enter(files, {10, 20});
     webview.drag_over({11.5, 21});
     webview.drag_leave();
