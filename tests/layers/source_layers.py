@@ -32,3 +32,27 @@ def upward_includes(src, order):
                 if here not in rank or there not in rank or rank[there] > rank[here]:
                     faults.append(f"{os.path.join(relative_dir, name)} -> {there}/")
     return faults
+
+
+NAMESPACE = re.compile(r"^namespace (quarvex(?:::[a-z0-9_]+)*)\s*\{", re.M)
+
+
+def expected_namespace(relative_dir):
+    """quarvex::<folder>, with the folder's sub-folders nested: platform/gtk is
+    quarvex::platform::gtk and bridge/events quarvex::bridge::events."""
+    return "::".join(["quarvex", *relative_dir.split(os.sep)])
+
+
+def foreign_namespaces(src):
+    """'file: namespace N' for every named namespace a file of src/ opens that is not its folder's.
+    The process entries directly in src/ open none of their own."""
+    faults = []
+    for dirpath, _, names in sorted(os.walk(src)):
+        relative_dir = os.path.relpath(dirpath, src)
+        expected = None if relative_dir == "." else expected_namespace(relative_dir)
+        for name in sorted(n for n in names if n.endswith(SOURCE_SUFFIXES)):
+            with open(os.path.join(dirpath, name), errors="replace") as f:
+                opened = NAMESPACE.findall(f.read())
+            for namespace in sorted(set(opened) - {expected}):
+                faults.append(f"{os.path.normpath(os.path.join(relative_dir, name))}: namespace {namespace}")
+    return faults

@@ -2,7 +2,7 @@ import os
 import tempfile
 import unittest
 
-from source_layers import read_order, upward_includes
+from source_layers import foreign_namespaces, read_order, upward_includes
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -22,6 +22,9 @@ class SourceTreeOrder(unittest.TestCase):
         self.assertIn("util", order)
         self.assertEqual([], upward_includes(os.path.join(ROOT, "src"), order))
 
+    def test_every_file_of_src_is_in_its_folders_namespace(self):
+        self.assertEqual([], foreign_namespaces(os.path.join(ROOT, "src")))
+
 
 class Checker(unittest.TestCase):
     def test_names_upward_and_unlisted_includes_and_accepts_downward_ones(self):
@@ -39,6 +42,20 @@ class Checker(unittest.TestCase):
             self.assertEqual(
                 ["folder extra is not in the order", "core/c.cpp -> extra/", "util/b.h -> core/"],
                 upward_includes(src, read_order(readme)))
+
+    def test_names_files_whose_namespace_is_not_their_folders(self):
+        with tempfile.TemporaryDirectory() as src:
+            write_tree(src, {
+                "util/a.h": "namespace quarvex::util {\nnamespace {\n}\n}\n",
+                "bridge/events/b.h": "namespace quarvex::bridge::events {\n}\n",
+                "bridge/c.h": "namespace quarvex::bridge {\n}\nnamespace quarvex::access {\n}\n",
+                "platform/gtk/d.cpp": "namespace quarvex::platform {\n}\n",
+                "main.cpp": "namespace quarvex::program {\n}\n",
+            })
+            self.assertEqual(
+                ["main.cpp: namespace quarvex::program", "bridge/c.h: namespace quarvex::access",
+                 "platform/gtk/d.cpp: namespace quarvex::platform"],
+                foreign_namespaces(src))
 
 
 if __name__ == "__main__":
