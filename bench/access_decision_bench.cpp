@@ -43,8 +43,8 @@ class Decision {
   const access::AppContext context_ = access::build_context();
   const access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
   access::CustomProtocolRegistry protocols_;
-  const access::OriginClassifier origins_{access::ProtocolAddressForm::kLocalhostSubdomain, std::nullopt,
-                                  protocols_};
+  const access::OriginClassifier origins_{access::ProtocolAddressForm::kLocalhostSubdomain,
+                                          std::nullopt, protocols_};
   const access::PermissionAuthority permissions_{build_permission_set()};
   ChannelDataQueue channel_data_;
   events::EventHub events_;

@@ -71,8 +71,8 @@ void on_call_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
   g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(answer.c_str()));
   GVariant* call_arguments = g_variant_ref_sink(g_variant_dict_end(&arguments));
   webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(view), "bareAnswer(text)", -1,
-                                                 call_arguments, nullptr, nullptr, nullptr,
-                                                 nullptr, nullptr);
+                                                 call_arguments, nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr);
   g_variant_unref(call_arguments);
 }
 
@@ -96,14 +96,14 @@ constexpr char kRelayScript[] = R"(
 
 void add_relay(WebKitUserContentManager* manager) {
   WebKitUserScript* script = webkit_user_script_new_for_world(
-      kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      kRelayWorld, nullptr, nullptr);
+      kRelayScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kRelayWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   g_signal_connect(manager, "script-message-with-reply-received::bareWorldReply",
                    G_CALLBACK(on_reply_message), nullptr);
-  webkit_user_content_manager_register_script_message_handler_with_reply(
-      manager, "bareWorldReply", kRelayWorld);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "bareWorldReply",
+                                                                         kRelayWorld);
 }
 
 }  // namespace
@@ -122,8 +122,7 @@ int main(int argc, char** argv) {
   g_signal_connect(manager, "script-message-received::bareEvaluate",
                    G_CALLBACK(on_evaluate_message), view);
   webkit_user_content_manager_register_script_message_handler(manager, "bareEvaluate");
-  g_signal_connect(manager, "script-message-received::bareCall", G_CALLBACK(on_call_message),
-                   view);
+  g_signal_connect(manager, "script-message-received::bareCall", G_CALLBACK(on_call_message), view);
   webkit_user_content_manager_register_script_message_handler(manager, "bareCall");
   g_signal_connect(manager, "script-message-with-reply-received::bareReply",
                    G_CALLBACK(on_reply_message), nullptr);

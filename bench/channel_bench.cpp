@@ -38,11 +38,13 @@ void raw_channel_body_queued_and_fetched(benchmark::State& state) {
   for (auto _ : state) {
     send_unindexed(page, queue, 42, access::InvokeRawSuccess{std::move(bytes)});
     std::optional<access::HttpResponse> reply;
-    access::InvokeRequest request{
-        .command = "fetch",
-        .webview_label = "main",
-        .reply = [&](access::InvokeResponse response) { reply = ipc_outcome_reply(std::move(response)); },
-        .headers = {{"Shell-Channel-Id", std::to_string(next_id++)}}};
+    access::InvokeRequest request{.command = "fetch",
+                                  .webview_label = "main",
+                                  .reply =
+                                      [&](access::InvokeResponse response) {
+                                        reply = ipc_outcome_reply(std::move(response));
+                                      },
+                                  .headers = {{"Shell-Channel-Id", std::to_string(next_id++)}}};
     fetch.handle(request, {});
     if (!reply || reply->body.size() != kBodySize) {
       return state.SkipWithError("the body did not come back whole");

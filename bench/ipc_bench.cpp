@@ -48,15 +48,15 @@ void refused_ipc_request(benchmark::State& state) {
   EditorProtocol protocol;
   const std::string body = R"({"label":"main"})";
   const access::HttpRequest prepared{.method = "POST",
-                             .path = "/plugin%3Awindow%7Ctitle",
-                             .headers = {{"Content-Type", "application/json"},
-                                         {"Shell-Invoke-Key", kKey},
-                                         {"Origin", "https://editor.quarvex.com"},
-                                         {"Shell-Callback", "1234567"},
-                                         {"Shell-Error", "7654321"},
-                                         {"Accept", "*/*"},
-                                         {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64)"}},
-                             .body = {body.begin(), body.end()}};
+                                     .path = "/plugin%3Awindow%7Ctitle",
+                                     .headers = {{"Content-Type", "application/json"},
+                                                 {"Shell-Invoke-Key", kKey},
+                                                 {"Origin", "https://editor.quarvex.com"},
+                                                 {"Shell-Callback", "1234567"},
+                                                 {"Shell-Error", "7654321"},
+                                                 {"Accept", "*/*"},
+                                                 {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64)"}},
+                                     .body = {body.begin(), body.end()}};
   for (auto _ : state) {
     std::optional<access::HttpResponse> response = protocol.handle(prepared);
     if (!response || find_header(response->headers, "Shell-Response") != "error") {

@@ -7,4 +7,4 @@ exec "$(dirname "$0")/install-packages.sh" \
   libwebkit2gtk-4.1-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   nodejs python3 xvfb xauth binutils imagemagick \
-  xdotool python3-gi gir1.2-gtk-3.0 openbox
+  xdotool python3-gi gir1.2-gtk-3.0 openbox clang-format-14

@@ -75,12 +75,12 @@ void AccessDecision::dispatch_plugin_command(InvokeRequest& request,
   request.command = std::string(command);
 
   switch (plugins_.dispatch(plugin, request, access)) {
-    case access::DispatchOutcome::kHandled:
+    case DispatchOutcome::kHandled:
       return;
-    case access::DispatchOutcome::kNoSuchPlugin:
+    case DispatchOutcome::kNoSuchPlugin:
       refuse(request, "plugin " + plugin + " not found");
       return;
-    case access::DispatchOutcome::kNotHandled:
+    case DispatchOutcome::kNotHandled:
       refuse(request, "Command " + request.command + " not found");
       return;
   }

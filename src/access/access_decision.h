@@ -23,7 +23,7 @@ class AccessDecision {
  public:
   // Without an application command handler no application command exists.
   AccessDecision(const InvokeKey& invoke_key, const OriginClassifier& origins,
-                 const PermissionAuthority& permissions, access::PluginRegistry& plugins,
+                 const PermissionAuthority& permissions, PluginRegistry& plugins,
                  AppCommandHandler app_commands = {}, std::ostream& diagnostics = std::cerr)
       : invoke_key_(invoke_key),
         origins_(origins),
@@ -41,7 +41,7 @@ class AccessDecision {
   const InvokeKey& invoke_key_;
   const OriginClassifier& origins_;
   const PermissionAuthority& permissions_;
-  access::PluginRegistry& plugins_;
+  PluginRegistry& plugins_;
   AppCommandHandler app_commands_;
   std::ostream& diagnostics_;
 };

@@ -21,15 +21,16 @@ T value_or_fatal(util::Result<T> result, std::string_view what) {
   return std::move(result).value();
 }
 
-WindowConfig main_window() {
-  WindowConfig window;
+app::WindowConfig main_window() {
+  app::WindowConfig window;
   window.title = kMainWindowTitle;
-  window.url = value_or_fatal(parse_window_url(editor_address()), "invalid editor address");
+  window.url =
+      value_or_fatal(app::parse_window_url(app::editor_address()), "invalid editor address");
   return window;
 }
 
-Config configuration() {
-  Config config;
+app::Config configuration() {
+  app::Config config;
   config.identity.product_name = kProductName;
   config.identity.version = kVersion;
   config.identity.identifier = kIdentifier;
@@ -39,8 +40,8 @@ Config configuration() {
   return config;
 }
 
-PackageInfo package_info() {
-  return PackageInfo{
+app::PackageInfo package_info() {
+  return app::PackageInfo{
       .name = kProductName,
       .version = value_or_fatal(util::parse_semantic_version(kVersion), "invalid version"),
       .authors = kAuthors,
@@ -55,11 +56,9 @@ AppContext build_context() {
   return AppContext{
       .config = configuration(),
       .package_info = package_info(),
-      .default_window_icon = default_window_icon(),
-      .app_icon = std::nullopt,
-      .assets = AssetSet(embedded_assets()),
-      .permissions = access::build_permission_set(),
-      .plugin_global_api_scripts = std::nullopt,
+      .default_window_icon = app::default_window_icon(),
+      .assets = app::AssetSet(app::embedded_assets()),
+      .permissions = build_permission_set(),
   };
 }
 

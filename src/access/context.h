@@ -1,9 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "access/permission_set.h"
 #include "app/asset_set.h"
 #include "app/config.h"
@@ -14,13 +10,11 @@ namespace quarvex::access {
 
 // Everything the runtime needs to run the application; built once at start-up, immutable after.
 struct AppContext {
-  Config config;
-  PackageInfo package_info;
-  Image default_window_icon;
-  std::optional<Image> app_icon;
-  AssetSet assets;
-  access::PermissionSet permissions;
-  std::optional<std::vector<std::string>> plugin_global_api_scripts;
+  app::Config config;
+  app::PackageInfo package_info;
+  app::Image default_window_icon;
+  app::AssetSet assets;
+  PermissionSet permissions;
 };
 
 // Fills every member from the program's constants. A value that does not parse is a fatal error.

@@ -37,7 +37,7 @@ using Origin = std::variant<LocalOrigin, RemoteOrigin>;
 class OriginClassifier {
  public:
   OriginClassifier(ProtocolAddressForm form, std::optional<boost::urls::url> frontend_dist,
-                   const access::CustomProtocolRegistry& protocols)
+                   const CustomProtocolRegistry& protocols)
       : form_(form), frontend_dist_(std::move(frontend_dist)), protocols_(protocols) {}
 
   Origin classify(const boost::urls::url_view& page_url) const;
@@ -49,7 +49,7 @@ class OriginClassifier {
 
   ProtocolAddressForm form_;
   std::optional<boost::urls::url> frontend_dist_;
-  const access::CustomProtocolRegistry& protocols_;
+  const CustomProtocolRegistry& protocols_;
 };
 
 // The frontend distribution when the build settings give it as an absolute URL.

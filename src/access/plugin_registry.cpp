@@ -9,8 +9,8 @@ util::Status PluginRegistry::add(std::string name, std::unique_ptr<Plugin> plugi
   return util::success();
 }
 
-DispatchOutcome PluginRegistry::dispatch(std::string_view name, access::InvokeRequest& request,
-                                         const access::AccessResult& access) {
+DispatchOutcome PluginRegistry::dispatch(std::string_view name, InvokeRequest& request,
+                                         const AccessResult& access) {
   std::lock_guard lock(mutex_);
   const auto found = plugins_.find(name);
   if (found == plugins_.end()) return DispatchOutcome::kNoSuchPlugin;

@@ -21,7 +21,7 @@ class Plugin {
   // `request.command` holds the command name alone; `access` lists the entries that permitted
   // the call (none for exempt commands). Returns false, leaving the request untouched, when the
   // plugin has no such command; otherwise answers through `request.reply`, now or later.
-  virtual bool handle(access::InvokeRequest& request, const access::AccessResult& access) = 0;
+  virtual bool handle(InvokeRequest& request, const AccessResult& access) = 0;
 };
 
 enum class DispatchOutcome { kHandled, kNotHandled, kNoSuchPlugin };
@@ -34,8 +34,8 @@ class PluginRegistry {
 
   // The plugin receives the request under the registry's lock, so it must not call back into the
   // registry.
-  DispatchOutcome dispatch(std::string_view name, access::InvokeRequest& request,
-                           const access::AccessResult& access);
+  DispatchOutcome dispatch(std::string_view name, InvokeRequest& request,
+                           const AccessResult& access);
 
  private:
   std::mutex mutex_;

@@ -10,7 +10,8 @@ std::string invalid_args_message(std::string_view argument, std::string_view com
   return message;
 }
 
-CommandArguments::CommandArguments(const access::InvokeRequest& request) : command_(request.command) {
+CommandArguments::CommandArguments(const access::InvokeRequest& request)
+    : command_(request.command) {
   const auto* body = std::get_if<nlohmann::json>(&request.body);
   if (body != nullptr && body->is_object()) object_ = body;
 }

@@ -8,8 +8,8 @@ namespace {
 
 // Commands may answer from any thread; the response is finished on the main thread, and not at
 // all once the web view is gone.
-access::ReplyChannel reply_on_main_thread(std::shared_ptr<WebViewTarget> webview, PostToMainThread post,
-                                  HttpResponder respond) {
+access::ReplyChannel reply_on_main_thread(std::shared_ptr<WebViewTarget> webview,
+                                          PostToMainThread post, HttpResponder respond) {
   return [webview = std::move(webview), post = std::move(post),
           respond = std::move(respond)](access::InvokeResponse response) {
     post([webview, respond, reply = ipc_outcome_reply(std::move(response))]() mutable {

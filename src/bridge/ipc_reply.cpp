@@ -15,7 +15,7 @@ access::HttpResponse with_access_control(access::HttpResponse response) {
 std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
 access::HttpResponse outcome(std::string_view content_type, std::string_view result,
-                     std::vector<uint8_t> body) {
+                             std::vector<uint8_t> body) {
   access::HttpResponse response{.status = 200, .headers = {}, .body = std::move(body)};
   response.headers.emplace("Content-Type", content_type);
   response.headers.emplace(kResponseHeader, result);

@@ -19,7 +19,8 @@ util::Error missing(std::string_view header) {
   return util::Error{"missing " + std::string(header) + " header"};
 }
 
-util::Result<std::string_view> header_string(const access::HeaderMap& headers, std::string_view name) {
+util::Result<std::string_view> header_string(const access::HeaderMap& headers,
+                                             std::string_view name) {
   const std::optional<std::string_view> value = find_header(headers, name);
   if (!value) return missing(name);
   if (!is_header_string(*value)) {

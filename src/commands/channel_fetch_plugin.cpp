@@ -9,12 +9,13 @@ namespace quarvex::commands {
 namespace {
 
 std::optional<uint32_t> channel_id(const access::HeaderMap& headers) {
-  const std::optional<std::string_view> value = find_header(headers, kChannelIdHeader);
-  if (!value || !is_header_string(*value)) return std::nullopt;
-  return parse_decimal_id(*value);
+  const std::optional<std::string_view> value =
+      access::find_header(headers, bridge::kChannelIdHeader);
+  if (!value || !access::is_header_string(*value)) return std::nullopt;
+  return bridge::parse_decimal_id(*value);
 }
 
-access::InvokeResponse as_response(ChannelData data) {
+access::InvokeResponse as_response(bridge::ChannelData data) {
   return std::visit([](auto& body) { return access::InvokeResponse(std::move(body)); }, data);
 }
 
@@ -27,7 +28,7 @@ bool ChannelFetchPlugin::handle(access::InvokeRequest& request, const access::Ac
     request.reply(access::InvokeFailure{"missing channel id header"});
     return true;
   }
-  util::Result<ChannelData> data = queue_.take(*id, request.webview_label);
+  util::Result<bridge::ChannelData> data = queue_.take(*id, request.webview_label);
   if (!data) {
     request.reply(access::InvokeFailure{data.error().message});
     return true;

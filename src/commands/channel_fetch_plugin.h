@@ -9,12 +9,12 @@ namespace quarvex::commands {
 // by the `Shell-Channel-Id` request header.
 class ChannelFetchPlugin : public access::Plugin {
  public:
-  explicit ChannelFetchPlugin(ChannelDataQueue& queue) : queue_(queue) {}
+  explicit ChannelFetchPlugin(bridge::ChannelDataQueue& queue) : queue_(queue) {}
 
   bool handle(access::InvokeRequest& request, const access::AccessResult& access) override;
 
  private:
-  ChannelDataQueue& queue_;
+  bridge::ChannelDataQueue& queue_;
 };
 
 }  // namespace quarvex::commands

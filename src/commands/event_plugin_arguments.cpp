@@ -7,7 +7,8 @@
 
 namespace quarvex::commands {
 
-EventPluginArguments::EventPluginArguments(const access::InvokeRequest& request) : arguments_(request) {}
+EventPluginArguments::EventPluginArguments(const access::InvokeRequest& request)
+    : arguments_(request) {}
 
 util::Result<std::string> EventPluginArguments::event_name() const {
   constexpr std::string_view kKey = "event";

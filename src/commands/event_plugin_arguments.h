@@ -28,7 +28,7 @@ class EventPluginArguments {
   nlohmann::json payload() const;
 
  private:
-  CommandArguments arguments_;
+  bridge::CommandArguments arguments_;
 };
 
 }  // namespace quarvex::commands

@@ -41,14 +41,14 @@ const NamedFolder* named_folder(std::string_view name) {
 
 // A command that reads `path` and answers with a text or a flag of it.
 template <typename Answer>
-CommandOutcome of_path(const CommandArguments& arguments, Answer answer) {
+CommandOutcome of_path(const bridge::CommandArguments& arguments, Answer answer) {
   const util::Result<std::string> path = arguments.text("path");
   if (!path) return path.error();
   return nlohmann::json(answer(path.value()));
 }
 
 template <typename Answer>
-CommandOutcome of_paths(const CommandArguments& arguments, Answer answer) {
+CommandOutcome of_paths(const bridge::CommandArguments& arguments, Answer answer) {
   const util::Result<std::vector<std::string>> paths = arguments.texts("paths");
   if (!paths) return paths.error();
   return nlohmann::json(answer(paths.value()));
@@ -58,7 +58,7 @@ CommandOutcome of_paths(const CommandArguments& arguments, Answer answer) {
 
 std::optional<CommandOutcome> PathPlugin::outcome(const access::InvokeRequest& request) {
   const std::string& command = request.command;
-  const CommandArguments arguments(request);
+  const bridge::CommandArguments arguments(request);
   const PathSyntax& syntax = syntax_;
   if (command == "resolve_directory") return resolve_directory(arguments);
   if (command == "resolve") {
@@ -89,15 +89,15 @@ std::optional<CommandOutcome> PathPlugin::outcome(const access::InvokeRequest& r
   return std::nullopt;
 }
 
-CommandOutcome PathPlugin::resolve_directory(const CommandArguments& arguments) const {
+CommandOutcome PathPlugin::resolve_directory(const bridge::CommandArguments& arguments) const {
   const util::Result<std::string> name = arguments.text("directory");
   if (!name) return name.error();
   const util::Result<std::string> path = arguments.text_or("path", "");
   if (!path) return path.error();
   const NamedFolder* folder = named_folder(name.value());
   if (folder == nullptr) {
-    return util::Error{
-        invalid_args_message("directory", "resolve_directory", "unknown folder " + name.value())};
+    return util::Error{bridge::invalid_args_message("directory", "resolve_directory",
+                                                    "unknown folder " + name.value())};
   }
   const std::optional<std::filesystem::path> base = platform_.known_folder(folder->base);
   if (!base) return util::Error{"the system names no " + name.value() + " folder"};

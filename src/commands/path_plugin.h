@@ -19,7 +19,7 @@ class PathPlugin : public AnsweringPlugin {
  public:
   // Relative paths resolve against `current_directory`; application folders are named after
   // `identifier`.
-  PathPlugin(PagePlatform page_platform, port::Platform& platform, std::string identifier,
+  PathPlugin(bridge::PagePlatform page_platform, port::Platform& platform, std::string identifier,
              std::string current_directory)
       : syntax_(page_platform),
         platform_(platform),
@@ -28,7 +28,7 @@ class PathPlugin : public AnsweringPlugin {
 
  private:
   std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) override;
-  CommandOutcome resolve_directory(const CommandArguments& arguments) const;
+  CommandOutcome resolve_directory(const bridge::CommandArguments& arguments) const;
 
   PathSyntax syntax_;
   port::Platform& platform_;

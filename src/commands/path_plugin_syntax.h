@@ -14,7 +14,8 @@ namespace quarvex::commands {
 // folder) or "\\server\share\". Nothing here touches the file system.
 class PathSyntax {
  public:
-  explicit PathSyntax(PagePlatform platform) : windows_(platform == PagePlatform::kWindows) {}
+  explicit PathSyntax(bridge::PagePlatform platform)
+      : windows_(platform == bridge::PagePlatform::kWindows) {}
 
   bool is_absolute(std::string_view path) const;
   // Drops empty and "." segments and resolves ".." against the segment before it; ".." above an

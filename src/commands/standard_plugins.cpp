@@ -32,10 +32,11 @@ AppInfo app_info(const access::AppContext& context) {
 
 util::Status register_standard_plugins(access::PluginRegistry& registry,
                                        const access::AppContext& context,
-                                       ChannelDataQueue& channel_data, events::EventHub& events) {
+                                       bridge::ChannelDataQueue& channel_data,
+                                       events::EventHub& events) {
   util::Status added = registry.add("app", std::make_unique<AppPlugin>(app_info(context)));
   if (added) {
-    added = registry.add(std::string(kChannelPluginName),
+    added = registry.add(std::string(access::kChannelPluginName),
                          std::make_unique<ChannelFetchPlugin>(channel_data));
   }
   if (added) added = registry.add("event", std::make_unique<EventPlugin>(events));

@@ -15,6 +15,7 @@ namespace quarvex::commands {
 // end in "plugin ... not found".
 util::Status register_standard_plugins(access::PluginRegistry& registry,
                                        const access::AppContext& context,
-                                       ChannelDataQueue& channel_data, events::EventHub& events);
+                                       bridge::ChannelDataQueue& channel_data,
+                                       events::EventHub& events);
 
 }  // namespace quarvex::commands

@@ -24,9 +24,10 @@ std::optional<CommandOutcome> WebviewPlugin::outcome(const access::InvokeRequest
 }
 
 // Each window's one web view carries the window's label.
-util::Result<window::PhysicalSize> WebviewPlugin::webview_size(const access::InvokeRequest& request) const {
+util::Result<window::PhysicalSize> WebviewPlugin::webview_size(
+    const access::InvokeRequest& request) const {
   const util::Result<std::string> label =
-      CommandArguments(request).text_or("label", request.webview_label);
+      bridge::CommandArguments(request).text_or("label", request.webview_label);
   if (!label) return label.error();
   const shell::ShellWindow* window = windows_.find(label.value());
   if (window == nullptr || !window->state().webview_size) {

@@ -106,7 +106,7 @@ CommandOutcome WindowPlugin::act_on_window(const access::InvokeRequest& request)
 }
 
 CommandOutcome WindowPlugin::monitor_from_point(const access::InvokeRequest& request) {
-  const CommandArguments arguments(request);
+  const bridge::CommandArguments arguments(request);
   const util::Result<double> x = arguments.number("x");
   if (!x) return x.error();
   const util::Result<double> y = arguments.number("y");
@@ -138,7 +138,7 @@ CommandOutcome WindowPlugin::current_monitor(const access::InvokeRequest& reques
 
 util::Result<shell::ShellWindow*> WindowPlugin::target(const access::InvokeRequest& request) const {
   const util::Result<std::string> label =
-      CommandArguments(request).text_or("label", request.window_label);
+      bridge::CommandArguments(request).text_or("label", request.window_label);
   if (!label) return label.error();
   shell::ShellWindow* window = windows_.find(label.value());
   if (window == nullptr) return util::Error{"window not found"};

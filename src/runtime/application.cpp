@@ -27,13 +27,11 @@ Application::Application(Builder builder, access::AppContext context, port::Plat
       context_(std::move(context)),
       platform_(platform),
       on_event_(std::move(on_event)),
-      engine_installed_(platform.web_engine_installed()),
-      navigation_(builder_.navigation_handler()) {}
+      engine_installed_(platform.web_engine_installed()) {}
 
 util::Status Application::wire_bridge() {
-  auto services = runtime::BridgeServices::build(context_, builder_.invoke_key(),
-                                               platform_.page_platform(),
-                                               builder_.app_command_handler());
+  auto services = BridgeServices::build(context_, builder_.invoke_key(), platform_.page_platform(),
+                                        builder_.app_command_handler());
   if (!services) return services.error();
   bridge_ = std::move(services).value();
   util::Status registered = register_window_plugins(bridge_->plugins(), windows_, platform_,

@@ -21,7 +21,8 @@ namespace quarvex::runtime {
 class Application {
  public:
   // Fails when the platform cannot start its event loop.
-  static util::Result<std::unique_ptr<Application>> build(Builder builder, access::AppContext context,
+  static util::Result<std::unique_ptr<Application>> build(Builder builder,
+                                                          access::AppContext context,
                                                           port::Platform& platform,
                                                           EventCallback on_event);
 
@@ -52,7 +53,7 @@ class Application {
   window::NavigationRule navigation_;
   bool set_up_done_ = false;
   // Declared before the windows, which keep parts of the bridge until they are gone.
-  std::unique_ptr<runtime::BridgeServices> bridge_;
+  std::unique_ptr<BridgeServices> bridge_;
   std::optional<bridge::PageBridge> page_bridge_;
   shell::WindowRegistry windows_;
 };

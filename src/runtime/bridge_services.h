@@ -27,34 +27,36 @@ class BridgeServices {
   // Fails when the standard plugins cannot be registered. `invoke_key` and `diagnostics` must
   // outlive the services.
   static util::Result<std::unique_ptr<BridgeServices>> build(
-      const access::AppContext& context, const access::InvokeKey& invoke_key, PagePlatform platform,
-      access::AppCommandHandler app_commands = {}, std::ostream& diagnostics = std::cerr);
+      const access::AppContext& context, const access::InvokeKey& invoke_key,
+      bridge::PagePlatform platform, access::AppCommandHandler app_commands = {},
+      std::ostream& diagnostics = std::cerr);
 
   BridgeServices(const BridgeServices&) = delete;
   BridgeServices& operator=(const BridgeServices&) = delete;
 
   // What each web view gets; `post` runs replies on the main thread.
-  PageBridge page_bridge(PostToMainThread post);
+  bridge::PageBridge page_bridge(bridge::PostToMainThread post);
 
   void decide(access::InvokeRequest request) const { decision_.decide(std::move(request)); }
-  ChannelDataQueue& channel_data() { return channel_data_; }
+  bridge::ChannelDataQueue& channel_data() { return channel_data_; }
   events::EventHub& events() { return events_; }
   access::PluginRegistry& plugins() { return plugins_; }
   access::CustomProtocolRegistry& protocols() { return protocols_; }
 
  private:
-  BridgeServices(const access::AppContext& context, const access::InvokeKey& invoke_key, PagePlatform platform,
-                 access::AppCommandHandler app_commands, std::ostream& diagnostics);
+  BridgeServices(const access::AppContext& context, const access::InvokeKey& invoke_key,
+                 bridge::PagePlatform platform, access::AppCommandHandler app_commands,
+                 std::ostream& diagnostics);
 
   access::CustomProtocolRegistry protocols_;
   const access::OriginClassifier origins_;
   const access::PermissionAuthority permissions_;
-  ChannelDataQueue channel_data_;
+  bridge::ChannelDataQueue channel_data_;
   // Before the plugins, whose `event` namespace holds on to it.
   events::EventHub events_;
   access::PluginRegistry plugins_;
   const access::AccessDecision decision_;
-  const PageScripts page_scripts_;
+  const bridge::PageScripts page_scripts_;
 };
 
 }  // namespace quarvex::runtime

@@ -2,7 +2,6 @@
 
 #include "access/access_decision.h"
 #include "access/invoke_key.h"
-#include "window/navigation_rule.h"
 #include "window/window_event.h"
 
 namespace quarvex::runtime {
@@ -18,11 +17,6 @@ class Builder {
     window_event_handler_ = std::move(handler);
     return *this;
   }
-  // Has the first say on every navigation of every web view.
-  Builder& on_navigation(window::NavigationHandler handler) {
-    navigation_handler_ = std::move(handler);
-    return *this;
-  }
 
   // Answers the commands that are not plugin commands; without it none exists.
   Builder& on_app_command(access::AppCommandHandler handler) {
@@ -32,7 +26,6 @@ class Builder {
 
   const access::InvokeKey& invoke_key() const { return invoke_key_; }
   const window::WindowEventHandler& window_event_handler() const { return window_event_handler_; }
-  const window::NavigationHandler& navigation_handler() const { return navigation_handler_; }
   const access::AppCommandHandler& app_command_handler() const { return app_command_handler_; }
 
  private:
@@ -40,7 +33,6 @@ class Builder {
 
   access::InvokeKey invoke_key_;
   window::WindowEventHandler window_event_handler_;
-  window::NavigationHandler navigation_handler_;
   access::AppCommandHandler app_command_handler_;
 };
 

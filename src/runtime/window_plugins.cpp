@@ -8,8 +8,9 @@
 
 namespace quarvex::runtime {
 
-util::Status register_window_plugins(access::PluginRegistry& registry, shell::WindowRegistry& windows,
-                                     port::Platform& platform, std::string identifier) {
+util::Status register_window_plugins(access::PluginRegistry& registry,
+                                     shell::WindowRegistry& windows, port::Platform& platform,
+                                     std::string identifier) {
   if (auto added =
           registry.add("window", std::make_unique<commands::WindowPlugin>(windows, platform));
       !added) {

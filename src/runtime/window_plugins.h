@@ -12,7 +12,8 @@ namespace quarvex::runtime {
 
 // Registers the `window`, `webview` and `path` namespaces, which answer from the application's
 // windows and from the desktop. Fails when a name is taken.
-util::Status register_window_plugins(access::PluginRegistry& registry, shell::WindowRegistry& windows,
-                                     port::Platform& platform, std::string identifier);
+util::Status register_window_plugins(access::PluginRegistry& registry,
+                                     shell::WindowRegistry& windows, port::Platform& platform,
+                                     std::string identifier);
 
 }  // namespace quarvex::runtime

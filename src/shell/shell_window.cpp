@@ -10,8 +10,8 @@
 namespace quarvex::shell {
 namespace {
 
-WindowState initial_state(const app::WindowConfig& config, app::Theme theme) {
-  WindowState state;
+window::WindowState initial_state(const app::WindowConfig& config, app::Theme theme) {
+  window::WindowState state;
   state.title = config.title;
   state.theme = theme;
   state.decorated = config.decorations;
@@ -38,7 +38,7 @@ ShellWindow::ShellWindow(const app::WindowConfig& config, const ShellWindowConte
       context_(context),
       theme_(config.theme, context.platform.system_appearance()),
       state_(initial_state(config, theme_.current())),
-      file_drop_([this](DragDropEvent event) {
+      file_drop_([this](window::DragDropEvent event) {
         post([event = std::move(event)](ShellWindow& window) { window.raise(event); });
       }) {}
 
@@ -50,7 +50,8 @@ ShellWindow::~ShellWindow() {
 
 util::Status ShellWindow::create_native_window() {
   port::Platform& platform = context_.platform;
-  const WindowPlan plan = plan_window(config_, platform.monitors(), platform.frame_insets());
+  const window::WindowPlan plan =
+      window::plan_window(config_, platform.monitors(), platform.frame_insets());
   auto native = platform.create_window({config_, plan}, *this);
   if (!native) return native.error();
   native_ = std::move(native).value();
@@ -64,7 +65,8 @@ util::Status ShellWindow::create_native_window() {
     set_fullscreen(true);
   } else {
     // The monitor the window landed on may scale differently from the one it was planned for.
-    native_->set_client_size(to_physical(plan.placement.client_size, native_->scale_factor()));
+    native_->set_client_size(
+        window::to_physical(plan.placement.client_size, native_->scale_factor()));
     if (config_.maximized) native_->set_maximized(true);
   }
   if (config_.content_protected) native_->protect_content();
@@ -78,12 +80,12 @@ util::Status ShellWindow::create_native_window() {
 util::Status ShellWindow::create_webview() {
   port::Platform& platform = context_.platform;
   if (!context_.engine_installed) {
-    platform.show_message_dialog(missing_runtime_dialog());
-    return util::Error{kRuntimeMissingError};
+    platform.show_message_dialog(window::missing_runtime_dialog());
+    return util::Error{window::kRuntimeMissingError};
   }
-  auto environment = engine_environment(config_, context_.identifier,
-                                        platform.known_folder(port::KnownFolder::kLocalData),
-                                        platform.user_language());
+  auto environment = window::engine_environment(
+      config_, context_.identifier, platform.known_folder(port::KnownFolder::kLocalData),
+      platform.user_language());
   if (!environment) return environment.error();
   auto webview = platform.create_webview(
       *native_, {config_.label, environment.value(), bridge_attacher(), context_.assets}, *this);
@@ -93,13 +95,12 @@ util::Status ShellWindow::create_webview() {
   webview_ = std::move(webview).value();
 
   if (util::Status applied = apply_settings(); !applied) return applied;
-  if (auto installed = webview_->install_handlers(port::HandlerGroup::kPageActions);
-      !installed) {
+  if (auto installed = webview_->install_handlers(port::HandlerGroup::kPageActions); !installed) {
     return installed;
   }
   if (util::Status navigated = webview_->navigate(
-          page_address(config_.url, bridge::forms_of(platform.page_platform()).address_form,
-                       config_.use_https_scheme));
+          window::page_address(config_.url, bridge::forms_of(platform.page_platform()).address_form,
+                               config_.use_https_scheme));
       !navigated) {
     return navigated;
   }
@@ -124,7 +125,8 @@ port::BridgeAttacher ShellWindow::bridge_attacher() const {
 
 util::Status ShellWindow::apply_settings() {
   const bool transparency = context_.platform.supports_transparent_web_views();
-  for (const WebViewSetting& setting : webview_settings(config_, theme_.current(), transparency)) {
+  for (const window::WebViewSetting& setting :
+       window::webview_settings(config_, theme_.current(), transparency)) {
     if (util::Status applied = webview_->apply(setting); !applied) return applied;
   }
   return util::success();
@@ -156,14 +158,14 @@ void ShellWindow::set_fullscreen(bool fullscreen) {
   native_->set_client_size(before.client_size);
 }
 
-void ShellWindow::resize_webview(PhysicalSize size) {
+void ShellWindow::resize_webview(window::PhysicalSize size) {
   if (!webview_) return;
   webview_->set_bounds(size);
   state_.webview_size = size;
 }
 
-void ShellWindow::raise(WindowEventKind kind) {
-  WindowEvent event{config_.label, std::move(kind)};
+void ShellWindow::raise(window::WindowEventKind kind) {
+  window::WindowEvent event{config_.label, std::move(kind)};
   context_.on_event(event);
 }
 

@@ -25,14 +25,14 @@ struct ShellWindowContext {
   app::Image icon;
   // The answer of the one presence check made before the first window.
   bool engine_installed = true;
-  const NavigationRule& navigation;
+  const window::NavigationRule& navigation;
   // What every web view installs before its first navigation; none leaves the page without one.
   const bridge::PageBridge* page_bridge = nullptr;
   // Content of the shell's local origin; none leaves it empty.
   const app::AssetSet* assets = nullptr;
   // Hears every event of the window, on the event-loop thread; it may delete the window when it
   // hears that the window was destroyed.
-  WindowEventHandler on_event;
+  window::WindowEventHandler on_event;
 };
 
 // A top-level window filled by one web view, both labelled with the entry's label: the rules that
@@ -48,7 +48,7 @@ class ShellWindow : private port::WindowObserver, private port::WebViewObserver 
   ~ShellWindow() override;
 
   const std::string& label() const { return config_.label; }
-  const WindowState& state() const { return state_; }
+  const window::WindowState& state() const { return state_; }
   bool destroyed() const { return destroyed_; }
 
   void toggle_maximize();
@@ -63,13 +63,13 @@ class ShellWindow : private port::WindowObserver, private port::WebViewObserver 
   util::Status apply_settings();
 
   void set_fullscreen(bool fullscreen);
-  void resize_webview(PhysicalSize size);
-  void raise(WindowEventKind kind);
+  void resize_webview(window::PhysicalSize size);
+  void raise(window::WindowEventKind kind);
   // Runs `action` on a later turn of the event loop, unless the window is gone by then.
   void post(std::function<void(ShellWindow&)> action);
 
-  void on_resized(const WindowBounds& bounds, port::SizeKind kind) override;
-  void on_moved(const WindowBounds& bounds) override;
+  void on_resized(const window::WindowBounds& bounds, port::SizeKind kind) override;
+  void on_moved(const window::WindowBounds& bounds) override;
   void on_focus_received() override;
   void on_size_move_started() override;
   void on_scale_factor_changed(double scale_factor) override;
@@ -78,29 +78,31 @@ class ShellWindow : private port::WindowObserver, private port::WebViewObserver 
   void on_window_destroyed() override;
 
   void on_page_close_requested() override;
-  void on_page_load(PageLoad::Stage stage, std::string_view url) override;
+  void on_page_load(window::PageLoad::Stage stage, std::string_view url) override;
   bool on_navigation_starting(std::string_view url) override;
   bool on_new_window_requested(std::string_view url) override;
   void on_fullscreen_element_changed(bool contains_fullscreen_element) override;
   void on_webview_focus_changed(bool focused) override;
-  DropEffect on_drag_entered(const DragData& data, PhysicalPoint position) override;
-  DropEffect on_drag_over(PhysicalPoint position) override;
+  window::DropEffect on_drag_entered(const window::DragData& data,
+                                     window::PhysicalPoint position) override;
+  window::DropEffect on_drag_over(window::PhysicalPoint position) override;
   void on_drag_left() override;
-  DropEffect on_dropped(const DragData& data, PhysicalPoint position) override;
+  window::DropEffect on_dropped(const window::DragData& data,
+                                window::PhysicalPoint position) override;
 
   // Where the window stood before it went fullscreen.
   struct SavedPlacement {
     bool maximized = false;
-    PhysicalPosition position;
-    PhysicalSize client_size;
+    window::PhysicalPosition position;
+    window::PhysicalSize client_size;
   };
 
   const app::WindowConfig config_;
   ShellWindowContext context_;
-  WindowTheme theme_;
-  WindowState state_;
-  FocusRecord focus_;
-  FileDrop file_drop_;
+  window::WindowTheme theme_;
+  window::WindowState state_;
+  window::FocusRecord focus_;
+  window::FileDrop file_drop_;
   std::optional<SavedPlacement> before_fullscreen_;
   std::unique_ptr<port::NativeWindow> native_;
   std::unique_ptr<port::NativeWebView> webview_;

@@ -6,19 +6,19 @@
 
 namespace quarvex::shell {
 
-void ShellWindow::on_resized(const WindowBounds& bounds, port::SizeKind kind) {
+void ShellWindow::on_resized(const window::WindowBounds& bounds, port::SizeKind kind) {
   state_.bounds = bounds;
   state_.minimized = kind == port::SizeKind::kMinimized;
   state_.maximized = kind == port::SizeKind::kMaximized;
   // A minimized window keeps its web view's size, so restoring it needs no layout.
   if (!state_.minimized) resize_webview(bounds.inner.size);
-  raise(Resized{bounds.inner.size});
+  raise(window::Resized{bounds.inner.size});
 }
 
-void ShellWindow::on_moved(const WindowBounds& bounds) {
+void ShellWindow::on_moved(const window::WindowBounds& bounds) {
   state_.bounds = bounds;
   if (webview_) webview_->notify_parent_moved();
-  raise(Moved{bounds.outer.position});
+  raise(window::Moved{bounds.outer.position});
 }
 
 void ShellWindow::on_focus_received() {
@@ -32,12 +32,13 @@ void ShellWindow::on_size_move_started() {
 // The window keeps its logical size on the new monitor. Maximized, minimized and fullscreen
 // windows are sized by the desktop itself.
 void ShellWindow::on_scale_factor_changed(double scale_factor) {
-  const LogicalSize logical = to_logical(state_.bounds.inner.size, state_.scale_factor);
+  const window::LogicalSize logical =
+      window::to_logical(state_.bounds.inner.size, state_.scale_factor);
   state_.scale_factor = scale_factor;
   const bool restored = !state_.minimized && !state_.maximized && !state_.fullscreen;
-  const PhysicalSize size =
-      restored ? to_physical(logical, scale_factor) : state_.bounds.inner.size;
-  raise(ScaleFactorChanged{scale_factor, size});
+  const window::PhysicalSize size =
+      restored ? window::to_physical(logical, scale_factor) : state_.bounds.inner.size;
+  raise(window::ScaleFactorChanged{scale_factor, size});
   if (restored) native_->set_client_size(size);
 }
 
@@ -49,18 +50,19 @@ void ShellWindow::on_system_settings_changed() {
   state_.theme = update->theme;
   if (webview_) {
     // The page then keeps its old colour scheme; nothing else depends on it.
-    util::Status applied = webview_->apply({EngineSetting::kPreferredColorScheme, update->theme});
+    util::Status applied =
+        webview_->apply({window::EngineSetting::kPreferredColorScheme, update->theme});
     if (!applied) {
       std::cerr << "preferred colour scheme not set: " << applied.error().message << '\n';
     }
   }
-  raise(ThemeChanged{update->theme});
+  raise(window::ThemeChanged{update->theme});
 }
 
 void ShellWindow::on_close_requested() {
-  WindowEvent event{config_.label, CloseRequested{}};
+  window::WindowEvent event{config_.label, window::CloseRequested{}};
   context_.on_event(event);
-  if (!std::get<CloseRequested>(event.kind).held()) native_->destroy();
+  if (!std::get<window::CloseRequested>(event.kind).held()) native_->destroy();
 }
 
 // Hearing of the destruction, the application may delete this window: nothing follows it.
@@ -68,7 +70,7 @@ void ShellWindow::on_window_destroyed() {
   destroyed_ = true;
   webview_.reset();
   state_.webview_size.reset();
-  raise(Destroyed{});
+  raise(window::Destroyed{});
 }
 
 }  // namespace quarvex::shell

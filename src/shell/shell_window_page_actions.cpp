@@ -12,8 +12,8 @@ void ShellWindow::on_page_close_requested() {
   });
 }
 
-void ShellWindow::on_page_load(PageLoad::Stage stage, std::string_view url) {
-  raise(PageLoad{stage, std::string(url)});
+void ShellWindow::on_page_load(window::PageLoad::Stage stage, std::string_view url) {
+  raise(window::PageLoad{stage, std::string(url)});
 }
 
 bool ShellWindow::on_navigation_starting(std::string_view url) {
@@ -34,19 +34,23 @@ void ShellWindow::on_webview_focus_changed(bool focused) {
   if (!window_changes) return;
   post([focused](ShellWindow& window) {
     window.state_.focused = focused;
-    window.raise(FocusChanged{focused});
+    window.raise(window::FocusChanged{focused});
   });
 }
 
-DropEffect ShellWindow::on_drag_entered(const DragData& data, PhysicalPoint position) {
+window::DropEffect ShellWindow::on_drag_entered(const window::DragData& data,
+                                                window::PhysicalPoint position) {
   return file_drop_.enter(data, position);
 }
 
-DropEffect ShellWindow::on_drag_over(PhysicalPoint position) { return file_drop_.over(position); }
+window::DropEffect ShellWindow::on_drag_over(window::PhysicalPoint position) {
+  return file_drop_.over(position);
+}
 
 void ShellWindow::on_drag_left() { file_drop_.leave(); }
 
-DropEffect ShellWindow::on_dropped(const DragData& data, PhysicalPoint position) {
+window::DropEffect ShellWindow::on_dropped(const window::DragData& data,
+                                           window::PhysicalPoint position) {
   return file_drop_.drop(data, position);
 }
 

@@ -2,7 +2,7 @@
 
 namespace quarvex::shell {
 
-void WindowRegistry::add(std::unique_ptr<shell::ShellWindow> window) {
+void WindowRegistry::add(std::unique_ptr<ShellWindow> window) {
   std::string label = window->label();
   windows_[std::move(label)] = std::move(window);
 }
@@ -12,7 +12,7 @@ void WindowRegistry::remove(std::string_view label) {
   if (found != windows_.end()) windows_.erase(found);
 }
 
-shell::ShellWindow* WindowRegistry::find(std::string_view label) const {
+ShellWindow* WindowRegistry::find(std::string_view label) const {
   const auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second.get();
 }

@@ -29,7 +29,8 @@ struct PageCall {
 };
 
 // The one reply that `decision` gives the call, if any; a second reply fails the test.
-inline std::optional<access::InvokeResponse> decide_once(const access::AccessDecision& decision, PageCall call) {
+inline std::optional<access::InvokeResponse> decide_once(const access::AccessDecision& decision,
+                                                         PageCall call) {
   std::optional<access::InvokeResponse> reply;
   int replies = 0;
   decision.decide(access::InvokeRequest{

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/gtk/gtk_file_drop.h"
-#include "platform/gtk/gtk_page_bridge.h"
 #include "platform/gtk/gtk_native_window.h"
+#include "platform/gtk/gtk_page_bridge.h"
 
 namespace quarvex::platform::gtk {
 

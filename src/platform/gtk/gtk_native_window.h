@@ -15,7 +15,8 @@ window::PhysicalRect to_physical(const GdkRectangle& logical, double scale);
 // A GTK top-level window whose whole content is one web view.
 class GtkNativeWindow : public port::NativeWindow {
  public:
-  GtkNativeWindow(GtkPlatform& platform, const port::WindowRequest& request, port::WindowObserver& observer);
+  GtkNativeWindow(GtkPlatform& platform, const port::WindowRequest& request,
+                  port::WindowObserver& observer);
   ~GtkNativeWindow() override;
 
   const std::string& label() const override { return label_; }

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "platform/gtk/appearance.h"
-#include "platform/gtk/heap_tuning.h"
 #include "platform/gtk/gtk_native_webview.h"
 #include "platform/gtk/gtk_native_window.h"
+#include "platform/gtk/heap_tuning.h"
 #include "util/fatal.h"
 
 namespace quarvex::platform::gtk {
@@ -35,9 +35,10 @@ void GtkPlatform::quit(int exit_code) {
 
 void GtkPlatform::post(std::function<void()> task) { tasks_.post(std::move(task)); }
 
-util::Result<std::unique_ptr<port::NativeWindow>> GtkPlatform::create_window(const port::WindowRequest& request,
-                                                                       port::WindowObserver& observer) {
-  return std::unique_ptr<port::NativeWindow>(std::make_unique<GtkNativeWindow>(*this, request, observer));
+util::Result<std::unique_ptr<port::NativeWindow>> GtkPlatform::create_window(
+    const port::WindowRequest& request, port::WindowObserver& observer) {
+  return std::unique_ptr<port::NativeWindow>(
+      std::make_unique<GtkNativeWindow>(*this, request, observer));
 }
 
 std::vector<window::Monitor> GtkPlatform::monitors() {
@@ -137,7 +138,8 @@ std::string GtkPlatform::user_language() {
 }
 
 util::Result<std::unique_ptr<port::NativeWebView>> GtkPlatform::create_webview(
-    port::NativeWindow& window, const port::WebViewRequest& request, port::WebViewObserver& observer) {
+    port::NativeWindow& window, const port::WebViewRequest& request,
+    port::WebViewObserver& observer) {
   // Every window of this desktop is one of its own.
   auto& host = static_cast<GtkNativeWindow&>(window);
   if (host.widget() == nullptr) return util::Error{"the window is gone"};

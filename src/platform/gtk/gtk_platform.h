@@ -21,8 +21,8 @@ class GtkPlatform : public port::Platform {
   // The window manager draws the frame and tells its size only once the window is mapped.
   window::FrameInsets frame_insets() override { return {}; }
   window::SystemAppearance system_appearance() override;
-  util::Result<std::unique_ptr<port::NativeWindow>> create_window(const port::WindowRequest& request,
-                                                            port::WindowObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWindow>> create_window(
+      const port::WindowRequest& request, port::WindowObserver& observer) override;
   // WebKitGTK is linked into the program.
   bool web_engine_installed() override { return true; }
   void show_message_dialog(const window::MessageDialog& dialog) override;
@@ -30,9 +30,9 @@ class GtkPlatform : public port::Platform {
   std::string user_language() override;
   bool supports_transparent_web_views() override { return true; }
   bridge::PagePlatform page_platform() override { return bridge::PagePlatform::kLinux; }
-  util::Result<std::unique_ptr<port::NativeWebView>> create_webview(port::NativeWindow& window,
-                                                              const port::WebViewRequest& request,
-                                                              port::WebViewObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWebView>> create_webview(
+      port::NativeWindow& window, const port::WebViewRequest& request,
+      port::WebViewObserver& observer) override;
 
   // Runs a core callback from a GTK signal: a fatal error may not cross C frames, so it is kept
   // and the loop stopped; run_event_loop() rethrows it.

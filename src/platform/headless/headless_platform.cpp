@@ -89,7 +89,8 @@ void HeadlessPlatform::show_message_dialog(const window::MessageDialog& dialog) 
 }
 
 util::Result<std::unique_ptr<port::NativeWebView>> HeadlessPlatform::create_webview(
-    port::NativeWindow& window, const port::WebViewRequest& request, port::WebViewObserver& observer) {
+    port::NativeWindow& window, const port::WebViewRequest& request,
+    port::WebViewObserver& observer) {
   if (options_.webview_error) return util::Error{*options_.webview_error};
   // Every window of this desktop is one of its own.
   auto& host = static_cast<HeadlessWindow&>(window);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/records.h"
 #include "platform/headless/headless_window.h"
+#include "platform/headless/records.h"
 #include "port/platform.h"
 
 namespace quarvex::platform::headless {
@@ -66,17 +66,17 @@ class HeadlessPlatform : public port::Platform {
   std::optional<window::PhysicalPoint> cursor_position() override { return options_.cursor; }
   window::FrameInsets frame_insets() override { return options_.frame; }
   window::SystemAppearance system_appearance() override { return options_.appearance; }
-  util::Result<std::unique_ptr<port::NativeWindow>> create_window(const port::WindowRequest& request,
-                                                            port::WindowObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWindow>> create_window(
+      const port::WindowRequest& request, port::WindowObserver& observer) override;
   bool web_engine_installed() override;
   void show_message_dialog(const window::MessageDialog& dialog) override;
   std::optional<std::filesystem::path> known_folder(port::KnownFolder folder) override;
   std::string user_language() override { return options_.language; }
   bool supports_transparent_web_views() override { return options_.transparent_web_views; }
   bridge::PagePlatform page_platform() override { return options_.page_platform; }
-  util::Result<std::unique_ptr<port::NativeWebView>> create_webview(port::NativeWindow& window,
-                                                              const port::WebViewRequest& request,
-                                                              port::WebViewObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWebView>> create_webview(
+      port::NativeWindow& window, const port::WebViewRequest& request,
+      port::WebViewObserver& observer) override;
 
   // As if the user closed the window; callable from any thread.
   void close_window(const std::string& label);

@@ -60,7 +60,8 @@ util::Status HeadlessWebView::apply(const window::WebViewSetting& setting) {
 }
 
 util::Status HeadlessWebView::install_handlers(port::HandlerGroup group) {
-  log(group == port::HandlerGroup::kPageActions ? "handlers page-actions" : "handlers window-followers");
+  log(group == port::HandlerGroup::kPageActions ? "handlers page-actions"
+                                                : "handlers window-followers");
   handlers_.insert(group);
   return util::success();
 }
@@ -103,11 +104,13 @@ void HeadlessWebView::load(window::PageLoad::Stage stage, std::string_view url) 
 }
 
 bool HeadlessWebView::start_navigation(std::string_view url) {
-  return !handlers_.contains(port::HandlerGroup::kPageActions) || observer_.on_navigation_starting(url);
+  return !handlers_.contains(port::HandlerGroup::kPageActions) ||
+         observer_.on_navigation_starting(url);
 }
 
 bool HeadlessWebView::request_new_window(std::string_view url) {
-  return handlers_.contains(port::HandlerGroup::kPageActions) && observer_.on_new_window_requested(url);
+  return handlers_.contains(port::HandlerGroup::kPageActions) &&
+         observer_.on_new_window_requested(url);
 }
 
 void HeadlessWebView::show_fullscreen_element(bool shown) {

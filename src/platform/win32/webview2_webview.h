@@ -9,9 +9,9 @@
 #include "platform/win32/com_callback.h"
 #include "platform/win32/engine_drop_targets.h"
 #include "platform/win32/event_registrations.h"
-#include "platform/win32/win32_native_window.h"
 #include "platform/win32/webview2_page_bridge.h"
 #include "platform/win32/webview_host.h"
+#include "platform/win32/win32_native_window.h"
 #include "port/platform.h"
 
 namespace quarvex::platform::win32 {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/win32/win32_native_window.h"
 #include "platform/win32/webview_host.h"
+#include "platform/win32/win32_native_window.h"
 #include "port/platform.h"
 #include "util/result.h"
 

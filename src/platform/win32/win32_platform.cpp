@@ -4,11 +4,11 @@
 
 #include "platform/win32/appearance.h"
 #include "platform/win32/dpi_awareness.h"
+#include "platform/win32/engine_presence.h"
 #include "platform/win32/known_folders.h"
 #include "platform/win32/message_dialog.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/win32_native_window.h"
-#include "platform/win32/engine_presence.h"
 
 namespace quarvex::platform::win32 {
 namespace {

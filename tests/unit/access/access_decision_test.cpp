@@ -29,7 +29,8 @@ class DecisionHarness {
         decision_(key_, origins_, permissions_, plugins_, std::move(app_commands), diagnostics_) {
     protocols_.add("asset");
     EXPECT_TRUE(
-        register_standard_plugins(plugins_, program_context(), channel_data_, events_).ok());
+        commands::register_standard_plugins(plugins_, program_context(), channel_data_, events_)
+            .ok());
   }
 
   // The one reply of the request, if any.
@@ -43,18 +44,18 @@ class DecisionHarness {
                                    .webview = std::move(webview)});
   }
 
-  access::PluginRegistry& plugins() { return plugins_; }
+  PluginRegistry& plugins() { return plugins_; }
   std::string diagnostics() const { return diagnostics_.str(); }
 
  private:
   const InvokeKey key_ = InvokeKey::from_text(kKey);
-  access::CustomProtocolRegistry protocols_;
+  CustomProtocolRegistry protocols_;
   const OriginClassifier origins_{ProtocolAddressForm::kLocalhostSubdomain, std::nullopt,
                                   protocols_};
   const PermissionAuthority permissions_;
-  ChannelDataQueue channel_data_;
+  bridge::ChannelDataQueue channel_data_;
   events::EventHub events_;
-  access::PluginRegistry plugins_;
+  PluginRegistry plugins_;
   std::ostringstream diagnostics_;
   const AccessDecision decision_;
 };
@@ -293,7 +294,7 @@ TEST(AccessDecision, WebviewPatternAdmitsAWebviewInAnyWindow) {
 }
 
 // Answers with what it was given: the command name and the windows of the permitting entries.
-class ProbePlugin : public access::Plugin {
+class ProbePlugin : public Plugin {
  public:
   bool handle(InvokeRequest& request, const AccessResult& access) override {
     nlohmann::json windows = nlohmann::json::array();
@@ -320,7 +321,7 @@ TEST(AccessDecision, PluginReceivesTheCommandNameAndThePermittingEntries) {
 }
 
 // Throws what a library throws on a value it cannot handle, before or after answering.
-class FaultyPlugin : public access::Plugin {
+class FaultyPlugin : public Plugin {
  public:
   bool handle(InvokeRequest& request, const AccessResult&) override {
     if (request.command == "after_reply") request.reply(InvokeSuccess{"1"});

@@ -21,7 +21,7 @@ class OriginClassification : public testing::TestWithParam<OriginCase> {
  protected:
   OriginClassification() { protocols_.add("asset"); }
 
-  access::CustomProtocolRegistry protocols_;
+  CustomProtocolRegistry protocols_;
 };
 
 TEST_P(OriginClassification, SortsPagesIntoLocalAndRemote) {

@@ -102,12 +102,14 @@ TEST(ChannelDataQueue, GivesABodyOnceAndOnlyToItsWebView) {
 }
 
 // The fetch command's reply, given its request headers and the asking web view.
-access::InvokeResponse fetch(commands::ChannelFetchPlugin& plugin, access::HeaderMap headers, std::string webview = "main") {
+access::InvokeResponse fetch(commands::ChannelFetchPlugin& plugin, access::HeaderMap headers,
+                             std::string webview = "main") {
   std::optional<access::InvokeResponse> reply;
-  access::InvokeRequest request{.command = "fetch",
-                        .webview_label = std::move(webview),
-                        .reply = [&](access::InvokeResponse response) { reply = std::move(response); },
-                        .headers = std::move(headers)};
+  access::InvokeRequest request{
+      .command = "fetch",
+      .webview_label = std::move(webview),
+      .reply = [&](access::InvokeResponse response) { reply = std::move(response); },
+      .headers = std::move(headers)};
   EXPECT_TRUE(plugin.handle(request, {}));
   return reply.value();
 }

@@ -138,8 +138,9 @@ TEST(IpcProtocol, RepliesOnTheMainThreadAndNotAtAllOnceTheWebViewIsGone) {
   for (bool alive_at_reply : {true, false}) {
     ProtocolHarness harness;
     int responses = 0;
-    IpcProtocol protocol(harness.webview, harness.main_thread.poster(),
-                         [](access::InvokeRequest request) { request.reply(access::InvokeSuccess{"null"}); });
+    IpcProtocol protocol(
+        harness.webview, harness.main_thread.poster(),
+        [](access::InvokeRequest request) { request.reply(access::InvokeSuccess{"null"}); });
     protocol.handle(valid_post(), [&](access::HttpResponse) { ++responses; });
     EXPECT_EQ(responses, 0) << "the reply waits for the main thread";
     harness.webview->alive = alive_at_reply;

@@ -14,15 +14,15 @@ using HeaderEdits = std::map<std::string, std::optional<std::string>>;
 
 // A valid JSON call, changed by `edits`: a value replaces or adds a header, nullopt removes it.
 access::HttpRequest post(const HeaderEdits& edits = {}, std::string body = "{}",
-                 std::string path = "/plugin%3Awindow%7Ctitle") {
+                         std::string path = "/plugin%3Awindow%7Ctitle") {
   access::HttpRequest request{.method = "POST",
-                      .path = std::move(path),
-                      .headers = {{"Content-Type", "application/json"},
-                                  {"Shell-Invoke-Key", "abcdefghij0123456789"},
-                                  {"Origin", "https://editor.quarvex.com"},
-                                  {"Shell-Callback", "1"},
-                                  {"Shell-Error", "2"}},
-                      .body = {body.begin(), body.end()}};
+                              .path = std::move(path),
+                              .headers = {{"Content-Type", "application/json"},
+                                          {"Shell-Invoke-Key", "abcdefghij0123456789"},
+                                          {"Origin", "https://editor.quarvex.com"},
+                                          {"Shell-Callback", "1"},
+                                          {"Shell-Error", "2"}},
+                              .body = {body.begin(), body.end()}};
   for (const auto& [name, value] : edits) {
     if (value) {
       request.headers.insert_or_assign(name, *value);
@@ -66,7 +66,9 @@ TEST(IpcRequest, RefusesInTheProtocolOrderWithItsMessages) {
        "{}",
        "Shell-Invoke-Key header value must be a string"},
       {"invoke key with DEL",
-       {{"Shell-Invoke-Key", "abcdefghij\x7f" "123456789"}},
+       {{"Shell-Invoke-Key",
+         "abcdefghij\x7f"
+         "123456789"}},
        "{}",
        "Shell-Invoke-Key header value must be a string"},
       {"Origin missing", {{"Origin", std::nullopt}}, "{}", "missing Origin header"},

@@ -1,3 +1,5 @@
+#include "bridge/post_message_handler.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 
 #include "bridge/channel_data_queue.h"
 #include "bridge/document_token.h"
-#include "bridge/post_message_handler.h"
 #include "bridge/post_message_reply.h"
 #include "bridge/reply_scripts.h"
 #include "bridge_test_support.h"
@@ -32,7 +33,7 @@ class PostMessageTest : public ::testing::Test {
  protected:
   // The requests that reach the decision; the scripts are in `page`.
   std::vector<access::InvokeRequest> handle(std::string_view message,
-                                    std::string_view address = kEditorPage) {
+                                            std::string_view address = kEditorPage) {
     std::vector<access::InvokeRequest> decided;
     PostMessageHandler handler(page.evaluator, queue, [&](access::InvokeRequest request) {
       decided.push_back(std::move(request));
@@ -122,12 +123,13 @@ TEST_F(PostMessageTest, RepliesWithRunCallbackScripts) {
       {"failure", access::InvokeFailure{"Command x not allowed by ACL"}, open,
        run_callback(2, "\"Command x not allowed by ACL\"")},
       {"string", access::InvokeSuccess{"\"text\""}, open, run_callback(1, "\"text\"")},
-      {"long string stays a literal", access::InvokeSuccess{'"' + std::string(20000, 'y') + '"'}, blocked,
-       run_callback(1, '"' + std::string(20000, 'y') + '"')},
+      {"long string stays a literal", access::InvokeSuccess{'"' + std::string(20000, 'y') + '"'},
+       blocked, run_callback(1, '"' + std::string(20000, 'y') + '"')},
       {"number", access::InvokeSuccess{"42"}, open, run_callback(1, "42")},
       {"small object through a channel", access::InvokeSuccess{"{\"a\":1}"}, open,
        run_callback(1, "{\"a\":1}")},
-      {"object once blocked", access::InvokeSuccess{mid_object}, blocked, run_callback(1, mid_object)},
+      {"object once blocked", access::InvokeSuccess{mid_object}, blocked,
+       run_callback(1, mid_object)},
       {"object fetched from a channel", access::InvokeSuccess{mid_object}, fetch,
        run_callback(1, mid_object)},
       {"large object once blocked", access::InvokeSuccess{large_object}, blocked,
@@ -165,8 +167,9 @@ TEST(DocumentToken, ReadsOnlyALowerCaseHexTokenInFrontOfAMessage) {
 TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   const std::string token = "00112233445566778899aabbccddeeff";
   std::vector<access::InvokeRequest> decided;
-  PostMessageHandler handler(page.evaluator, queue,
-                             [&](access::InvokeRequest request) { decided.push_back(std::move(request)); });
+  PostMessageHandler handler(page.evaluator, queue, [&](access::InvokeRequest request) {
+    decided.push_back(std::move(request));
+  });
   const std::string record = R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k"})";
   for (int call = 0; call < 3; ++call) handler.handle(record, kEditorPage, token);
   ASSERT_EQ(decided.size(), 3u);
@@ -211,7 +214,7 @@ class AwaitedMessageTest : public PostMessageTest {
   std::vector<std::string> answers;
 
   std::vector<access::InvokeRequest> handle_awaited(std::string_view message,
-                                            std::string_view address = kEditorPage) {
+                                                    std::string_view address = kEditorPage) {
     std::vector<access::InvokeRequest> decided;
     PostMessageHandler handler(page.evaluator, queue, [&](access::InvokeRequest request) {
       decided.push_back(std::move(request));
@@ -233,7 +236,8 @@ TEST_F(AwaitedMessageTest, AnswersEachOutcomeWithItsReplyTextOnce) {
       {access::InvokeSuccess{R"("a\"b")"}, R"(j7 "a\"b")"},
       {access::InvokeSuccess{R"("")"}, R"(s7 "")"},
       {access::InvokeSuccess{"7"}, "j7 7"},
-      {access::InvokeFailure{"Command x not allowed by ACL"}, R"(j8 "Command x not allowed by ACL")"},
+      {access::InvokeFailure{"Command x not allowed by ACL"},
+       R"(j8 "Command x not allowed by ACL")"},
       {access::InvokeRawSuccess{{0, 255, 'a'}}, "b7 AP9h"},
       {access::InvokeRawSuccess{{}}, "b7 "},
   };

@@ -24,9 +24,10 @@ class AppPluginTest : public testing::Test {
   // The JSON text answered for `command`, or nothing when the plugin does not handle it.
   std::optional<std::string> call(std::string command) {
     std::optional<std::string> answer;
-    access::InvokeRequest request{.command = std::move(command), .reply = [&](access::InvokeResponse response) {
-                            answer = std::get<access::InvokeSuccess>(response).json;
-                          }};
+    access::InvokeRequest request{.command = std::move(command),
+                                  .reply = [&](access::InvokeResponse response) {
+                                    answer = std::get<access::InvokeSuccess>(response).json;
+                                  }};
     const bool handled = plugin_.handle(request, {});
     EXPECT_EQ(handled, answer.has_value());
     return answer;

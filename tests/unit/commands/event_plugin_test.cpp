@@ -28,7 +28,7 @@ class EventPluginTest : public ::testing::Test {
 
   std::shared_ptr<FakeWebView> add_webview(const std::string& label) {
     auto webview = std::make_shared<FakeWebView>(label, label);
-    hub_.webviews().add(WebViewEvaluator(webview, main_thread_.poster()));
+    hub_.webviews().add(bridge::WebViewEvaluator(webview, main_thread_.poster()));
     return webview;
   }
 
@@ -36,10 +36,11 @@ class EventPluginTest : public ::testing::Test {
   util::Result<std::string> call(std::string command, json arguments,
                                  std::string webview = "main") {
     std::optional<access::InvokeResponse> outcome;
-    access::InvokeRequest request{.command = std::move(command),
-                          .webview_label = std::move(webview),
-                          .reply = [&](access::InvokeResponse response) { outcome = response; },
-                          .body = std::move(arguments)};
+    access::InvokeRequest request{
+        .command = std::move(command),
+        .webview_label = std::move(webview),
+        .reply = [&](access::InvokeResponse response) { outcome = response; },
+        .body = std::move(arguments)};
     EXPECT_TRUE(plugin_.handle(request, {}));
     main_thread_.run_pending();
     if (!outcome) return util::Error{"no reply"};

@@ -1,6 +1,7 @@
+#include "commands/path_plugin.h"
+
 #include <gtest/gtest.h>
 
-#include "commands/path_plugin.h"
 #include "commands/path_plugin_syntax.h"
 #include "platform/headless/headless_platform.h"
 
@@ -10,7 +11,7 @@ namespace {
 using nlohmann::json;
 
 TEST(PathSyntax, PosixRules) {
-  const PathSyntax posix(PagePlatform::kLinux);
+  const PathSyntax posix(bridge::PagePlatform::kLinux);
   const std::pair<std::string, std::string> normalized[] = {
       {"/a//b/./c/../d/", "/a/b/d"},
       {"a/../../b", "../b"},
@@ -42,7 +43,7 @@ TEST(PathSyntax, PosixRules) {
 }
 
 TEST(PathSyntax, WindowsRules) {
-  const PathSyntax windows(PagePlatform::kWindows);
+  const PathSyntax windows(bridge::PagePlatform::kWindows);
   const std::pair<std::string, std::string> normalized[] = {
       {"C:/Users//ada\\.\\src\\..\\x", "C:\\Users\\ada\\x"},
       {"C:\\..\\x", "C:\\x"},
@@ -70,22 +71,24 @@ class PathCommands : public testing::Test {
  protected:
   std::string answer(PathPlugin& plugin, std::string command, json arguments) {
     std::string result = "no reply";
-    access::InvokeRequest request{.command = std::move(command),
-                          .reply =
-                              [&](access::InvokeResponse reply) {
-                                if (auto* success = std::get_if<access::InvokeSuccess>(&reply)) {
-                                  result = success->json;
-                                } else {
-                                  result = std::get<access::InvokeFailure>(reply).value.get<std::string>();
-                                }
-                              },
-                          .body = std::move(arguments)};
+    access::InvokeRequest request{
+        .command = std::move(command),
+        .reply =
+            [&](access::InvokeResponse reply) {
+              if (auto* success = std::get_if<access::InvokeSuccess>(&reply)) {
+                result = success->json;
+              } else {
+                result = std::get<access::InvokeFailure>(reply).value.get<std::string>();
+              }
+            },
+        .body = std::move(arguments)};
     if (!plugin.handle(request, {})) return "not handled";
     return result;
   }
 
   platform::headless::HeadlessPlatform platform_;
-  PathPlugin posix_{PagePlatform::kLinux, platform_, "com.quarvex.editor", "/home/user/work"};
+  PathPlugin posix_{bridge::PagePlatform::kLinux, platform_, "com.quarvex.editor",
+                    "/home/user/work"};
 };
 
 TEST_F(PathCommands, EachCommandReadsItsArguments) {
@@ -126,7 +129,7 @@ TEST_F(PathCommands, FoldersOfTheUserAndOfTheApplication) {
 
   platform::headless::HeadlessPlatform windows_desktop(
       {.folders = {{port::KnownFolder::kLocalData, "C:\\Users\\ada\\AppData\\Local"}}});
-  PathPlugin windows(PagePlatform::kWindows, windows_desktop, "com.quarvex.editor", "C:\\");
+  PathPlugin windows(bridge::PagePlatform::kWindows, windows_desktop, "com.quarvex.editor", "C:\\");
   EXPECT_EQ(answer(windows, "resolve_directory", {{"directory", "appLocalData"}}),
             R"("C:\\Users\\ada\\AppData\\Local\\com.quarvex.editor")");
 }

@@ -29,8 +29,8 @@ access::AppContext context_with_windows(std::vector<std::pair<std::string, bool>
 }
 
 std::unique_ptr<Application> build(
-    HeadlessPlatform& platform, access::AppContext context, EventCallback on_event = [](RunEvent&) {},
-    Builder builder = Builder::default_builder()) {
+    HeadlessPlatform& platform, access::AppContext context,
+    EventCallback on_event = [](RunEvent&) {}, Builder builder = Builder::default_builder()) {
   auto application = Application::build(std::move(builder), std::move(context), platform, on_event);
   EXPECT_TRUE(application.ok());
   return std::move(application).value();
@@ -212,8 +212,8 @@ TEST(Application, WindowCreationFailureIsFatalWithTheSetUpMessage) {
 
 TEST(Application, BuildFailsWhenThePlatformCannotStart) {
   HeadlessPlatform platform({.start_error = "cannot open display", .window_error = std::nullopt});
-  auto application = Application::build(Builder::default_builder(), access::build_context(), platform,
-                                        [](RunEvent&) {});
+  auto application = Application::build(Builder::default_builder(), access::build_context(),
+                                        platform, [](RunEvent&) {});
   ASSERT_FALSE(application.ok());
   EXPECT_EQ(application.error().message, "cannot open display");
 }
@@ -233,7 +233,8 @@ TEST(Application, WebEngineIsLookedForOnceBeforeTheFirstWindow) {
 TEST(Application, MissingWebEngineShowsTheDialogOnceAndEndsWithTheFatalExitCode) {
   HeadlessPlatform platform({.engine_installed = false});
   testing::internal::CaptureStderr();
-  const int exit_code = program::run_process([&] { build(platform, access::build_context())->run(); });
+  const int exit_code =
+      program::run_process([&] { build(platform, access::build_context())->run(); });
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(exit_code, util::kFatalExitCode);
   EXPECT_NE(errors.find("\nFailed to setup app: the web view runtime is not installed\n"),

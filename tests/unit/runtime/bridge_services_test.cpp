@@ -1,3 +1,5 @@
+#include "runtime/bridge_services.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 
 #include "access/context.h"
 #include "bridge_test_support.h"
-#include "runtime/bridge_services.h"
 
 namespace quarvex::runtime {
 namespace {
@@ -20,13 +21,14 @@ constexpr char kEditor[] = "https://editor.quarvex.com";
 // The bridge wired as in the program, for the Linux forms, with a page that shows the editor.
 class BridgeFlow : public ::testing::Test {
  protected:
-  WebViewBridge attach(const std::shared_ptr<FakeWebView>& webview) {
+  bridge::WebViewBridge attach(const std::shared_ptr<FakeWebView>& webview) {
     return bridge_.attach(webview, false);
   }
 
-  std::optional<access::HttpResponse> post(const WebViewBridge& page, std::string path,
-                                   access::HeaderMap extra = {}, std::string key = kKey) {
-    access::HttpRequest request{.method = "POST", .path = std::move(path), .headers = std::move(extra)};
+  std::optional<access::HttpResponse> post(const bridge::WebViewBridge& page, std::string path,
+                                           access::HeaderMap extra = {}, std::string key = kKey) {
+    access::HttpRequest request{
+        .method = "POST", .path = std::move(path), .headers = std::move(extra)};
     request.headers.insert_or_assign("Shell-Invoke-Key", std::move(key));
     request.headers.insert_or_assign("Origin", kEditor);
     request.headers.insert_or_assign("Shell-Callback", "1");
@@ -37,7 +39,7 @@ class BridgeFlow : public ::testing::Test {
     return response;
   }
 
-  ChannelDataQueue& channel_data() { return services_->channel_data(); }
+  bridge::ChannelDataQueue& channel_data() { return services_->channel_data(); }
 
   MainThread main_thread;
   std::shared_ptr<FakeWebView> editor = std::make_shared<FakeWebView>("main", "main");
@@ -47,8 +49,8 @@ class BridgeFlow : public ::testing::Test {
   const access::AppContext context_ = access::build_context();
   const access::InvokeKey key_ = access::InvokeKey::from_text(kKey);
   const std::unique_ptr<BridgeServices> services_ =
-      BridgeServices::build(context_, key_, PagePlatform::kLinux, {}, diagnostics).value();
-  const PageBridge bridge_ = services_->page_bridge(main_thread.poster());
+      BridgeServices::build(context_, key_, bridge::PagePlatform::kLinux, {}, diagnostics).value();
+  const bridge::PageBridge bridge_ = services_->page_bridge(main_thread.poster());
 };
 
 std::string text_of(const access::HttpResponse& response) {
@@ -56,16 +58,16 @@ std::string text_of(const access::HttpResponse& response) {
 }
 
 TEST_F(BridgeFlow, RefusesTheEditorsCommandsOverTheIpcProtocol) {
-  const WebViewBridge page = attach(editor);
+  const bridge::WebViewBridge page = attach(editor);
   std::optional<access::HttpResponse> refused = post(page, "/plugin%3Awindow%7Ctitle");
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 200);
-  EXPECT_EQ(find_header(refused->headers, "Shell-Response"), "error");
+  EXPECT_EQ(access::find_header(refused->headers, "Shell-Response"), "error");
   EXPECT_EQ(text_of(*refused), "\"Command plugin:window|title not allowed by ACL\"");
 }
 
 TEST_F(BridgeFlow, LeavesACallWithAWrongKeyUnansweredOnBothPaths) {
-  const WebViewBridge page = attach(editor);
+  const bridge::WebViewBridge page = attach(editor);
   EXPECT_FALSE(post(page, "/plugin%3Awindow%7Ctitle", {}, "wrong-key-0123456789"));
   page.post_message.handle(
       R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"wrong"})",
@@ -79,26 +81,27 @@ TEST_F(BridgeFlow, LeavesACallWithAWrongKeyUnansweredOnBothPaths) {
 }
 
 TEST_F(BridgeFlow, LetsTheEditorFetchItsChannelBodyOnce) {
-  const WebViewBridge page = attach(editor);
+  const bridge::WebViewBridge page = attach(editor);
   const uint32_t id = channel_data().push("main", access::InvokeRawSuccess{{4, 5, 6}});
   const access::HeaderMap channel_id{{"Shell-Channel-Id", std::to_string(id)}};
 
   std::optional<access::HttpResponse> fetched =
       post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch", channel_id);
   ASSERT_TRUE(fetched);
-  EXPECT_EQ(find_header(fetched->headers, "Shell-Response"), "ok");
-  EXPECT_EQ(find_header(fetched->headers, "Content-Type"), "application/octet-stream");
+  EXPECT_EQ(access::find_header(fetched->headers, "Shell-Response"), "ok");
+  EXPECT_EQ(access::find_header(fetched->headers, "Content-Type"), "application/octet-stream");
   EXPECT_EQ(fetched->body, (std::vector<uint8_t>{4, 5, 6}));
 
-  std::optional<access::HttpResponse> again = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch", channel_id);
+  std::optional<access::HttpResponse> again =
+      post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch", channel_id);
   ASSERT_TRUE(again);
   EXPECT_EQ(text_of(*again), "\"data not found\"");
 }
 
 TEST_F(BridgeFlow, KeepsAChannelBodyFromOtherWebViews) {
-  const WebViewBridge page = attach(editor);
+  const bridge::WebViewBridge page = attach(editor);
   auto other = std::make_shared<FakeWebView>("other", "main");
-  const WebViewBridge other_page = attach(other);
+  const bridge::WebViewBridge other_page = attach(other);
   const uint32_t id = channel_data().push("main", access::InvokeSuccess{"[1]"});
   const std::string record = R"({"cmd":"plugin:__SHELL_CHANNEL__|fetch","callback":1,"error":2,)"
                              R"("payload":null,"options":{"headers":{"Shell-Channel-Id":")" +
@@ -114,22 +117,22 @@ TEST_F(BridgeFlow, KeepsAChannelBodyFromOtherWebViews) {
 }
 
 TEST_F(BridgeFlow, DropsTheChannelBodiesOfADocumentThatWentAway) {
-  const WebViewBridge page = attach(editor);
+  const bridge::WebViewBridge page = attach(editor);
   auto other = std::make_shared<FakeWebView>("other", "main");
-  const WebViewBridge other_page = attach(other);
+  const bridge::WebViewBridge other_page = attach(other);
   const uint32_t stale = channel_data().push("main", access::InvokeRawSuccess{{1}});
   const uint32_t kept = channel_data().push("other", access::InvokeRawSuccess{{2}});
 
   page.document_gone();
   std::optional<access::HttpResponse> fetched = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch",
-                                             {{"Shell-Channel-Id", std::to_string(stale)}});
+                                                     {{"Shell-Channel-Id", std::to_string(stale)}});
   ASSERT_TRUE(fetched);
   EXPECT_EQ(text_of(*fetched), "\"data not found\"");
   EXPECT_TRUE(channel_data().take(kept, "other"));
 }
 
 TEST_F(BridgeFlow, GivesEachWebViewItsOwnLabelsInTheScripts) {
-  const WebViewBridge page = attach(std::make_shared<FakeWebView>("panel", "tools"));
+  const bridge::WebViewBridge page = attach(std::make_shared<FakeWebView>("panel", "tools"));
   EXPECT_NE(page.initialization_scripts[2].find("currentWebview: { label: \"panel\" }"),
             std::string::npos);
   EXPECT_NE(page.initialization_scripts[2].find("currentWindow: { label: \"tools\" }"),

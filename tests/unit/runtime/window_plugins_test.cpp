@@ -28,12 +28,12 @@ class WindowCommands : public testing::Test {
  protected:
   void SetUp() override {
     auto window = shell::ShellWindow::open(program_context().config.app.windows.front(),
-                                            {.platform = platform_,
-                                             .identifier = "com.quarvex.editor",
-                                             .icon = app::default_window_icon(),
-                                             .engine_installed = true,
-                                             .navigation = navigation_,
-                                             .on_event = [](window::WindowEvent&) {}});
+                                           {.platform = platform_,
+                                            .identifier = "com.quarvex.editor",
+                                            .icon = app::default_window_icon(),
+                                            .engine_installed = true,
+                                            .navigation = navigation_,
+                                            .on_event = [](window::WindowEvent&) {}});
     ASSERT_TRUE(window.ok());
     windows_.add(std::move(window).value());
     ASSERT_TRUE(register_window_plugins(plugins_, windows_, platform_, "com.quarvex.editor").ok());

@@ -1,3 +1,5 @@
+#include "shell/shell_window.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include "access/context.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
-#include "shell/shell_window.h"
 
 namespace quarvex::shell {
 namespace {
@@ -18,19 +19,19 @@ using platform::headless::WindowRecord;
 
 app::WindowConfig main_entry() { return access::build_context().config.app.windows.front(); }
 
-Monitor monitor_at(int32_t x, double scale) {
-  return Monitor{.name = std::nullopt,
-                 .bounds = {{x, 0}, {2880, 1620}},
-                 .work_area = {{x, 0}, {2880, 1580}},
-                 .scale_factor = scale,
-                 .primary = x == 0};
+window::Monitor monitor_at(int32_t x, double scale) {
+  return window::Monitor{.name = std::nullopt,
+                         .bounds = {{x, 0}, {2880, 1620}},
+                         .work_area = {{x, 0}, {2880, 1580}},
+                         .scale_factor = scale,
+                         .primary = x == 0};
 }
 
 // One window on the in-memory desktop, with every event it raises kept in order. Like the
 // application, it lets go of the window once the window reports that it was destroyed.
 class Harness {
  public:
-  explicit Harness(HeadlessOptions options = {}, NavigationHandler navigation = {})
+  explicit Harness(HeadlessOptions options = {}, window::NavigationHandler navigation = {})
       : platform_(options), navigation_(std::move(navigation)) {}
 
   util::Status open(const app::WindowConfig& config = main_entry()) {
@@ -45,17 +46,17 @@ class Harness {
   HeadlessWindow& native() { return *platform_.window("main"); }
   HeadlessWebView& page() { return *native().webview(); }
   const WindowRecord& record() const { return platform_.latest_window(); }
-  std::optional<PhysicalSize> webview_bounds() { return record().webview->bounds; }
+  std::optional<window::PhysicalSize> webview_bounds() { return record().webview->bounds; }
 
   template <typename Kind>
   std::vector<Kind> events() const {
     std::vector<Kind> found;
-    for (const WindowEventKind& kind : events_) {
+    for (const window::WindowEventKind& kind : events_) {
       if (const auto* event = std::get_if<Kind>(&kind)) found.push_back(*event);
     }
     return found;
   }
-  std::vector<DragDropEvent> drag_events() const { return events<DragDropEvent>(); }
+  std::vector<window::DragDropEvent> drag_events() const { return events<window::DragDropEvent>(); }
 
   void hold_close_requests() { hold_close_ = true; }
 
@@ -67,23 +68,23 @@ class Harness {
         .icon = app::default_window_icon(),
         .engine_installed = platform_.web_engine_installed(),
         .navigation = navigation_,
-        .on_event = [this](WindowEvent& event) { on_event(event); },
+        .on_event = [this](window::WindowEvent& event) { on_event(event); },
     };
   }
 
-  void on_event(WindowEvent& event) {
+  void on_event(window::WindowEvent& event) {
     EXPECT_EQ(event.label, "main");
-    if (auto* request = std::get_if<CloseRequested>(&event.kind); request && hold_close_) {
+    if (auto* request = std::get_if<window::CloseRequested>(&event.kind); request && hold_close_) {
       request->hold();
     }
     events_.push_back(event.kind);
-    if (std::holds_alternative<Destroyed>(event.kind)) window_.reset();
+    if (std::holds_alternative<window::Destroyed>(event.kind)) window_.reset();
   }
 
   HeadlessPlatform platform_;
-  NavigationRule navigation_;
+  window::NavigationRule navigation_;
   std::unique_ptr<ShellWindow> window_;
-  std::vector<WindowEventKind> events_;
+  std::vector<window::WindowEventKind> events_;
   bool hold_close_ = false;
 };
 
@@ -112,7 +113,7 @@ TEST(ShellWindow, MainWindowIsCreatedInItsStepsAndOpensTheEditor) {
   EXPECT_EQ(record.webview->environment.user_data_folder,
             std::filesystem::path("/home/user/.local/share/com.quarvex.editor"));
   EXPECT_FALSE(record.webview->environment.in_private);
-  EXPECT_EQ(record.webview->bounds, (PhysicalSize{800, 600}));
+  EXPECT_EQ(record.webview->bounds, (window::PhysicalSize{800, 600}));
   EXPECT_TRUE(harness.window()->state().visible);
 }
 
@@ -165,19 +166,20 @@ TEST(ShellWindow, EntrySwitchesChangeTheCreationSteps) {
 TEST(ShellWindow, ClientAreaFollowsTheMonitorsScaleAndTheWebViewFollowsTheWindow) {
   Harness harness({.monitors = {monitor_at(0, 1.5), monitor_at(2880, 1.0)}});
   ASSERT_TRUE(harness.open().ok());
-  EXPECT_EQ(harness.record().plan.placement.physical_client_size, (PhysicalSize{1200, 900}));
-  EXPECT_EQ(harness.window()->state().bounds.inner.size, (PhysicalSize{1200, 900}));
-  EXPECT_EQ(harness.webview_bounds(), (PhysicalSize{1200, 900}));
+  EXPECT_EQ(harness.record().plan.placement.physical_client_size,
+            (window::PhysicalSize{1200, 900}));
+  EXPECT_EQ(harness.window()->state().bounds.inner.size, (window::PhysicalSize{1200, 900}));
+  EXPECT_EQ(harness.webview_bounds(), (window::PhysicalSize{1200, 900}));
 
   harness.native().move_to_monitor(1);
   EXPECT_EQ(harness.window()->state().scale_factor, 1.0);
-  EXPECT_EQ(harness.window()->state().bounds.inner.size, (PhysicalSize{800, 600}));
-  EXPECT_EQ(harness.webview_bounds(), (PhysicalSize{800, 600}));
-  const auto scale_changes = harness.events<ScaleFactorChanged>();
+  EXPECT_EQ(harness.window()->state().bounds.inner.size, (window::PhysicalSize{800, 600}));
+  EXPECT_EQ(harness.webview_bounds(), (window::PhysicalSize{800, 600}));
+  const auto scale_changes = harness.events<window::ScaleFactorChanged>();
   ASSERT_EQ(scale_changes.size(), 1u);
   EXPECT_EQ(scale_changes[0].scale_factor, 1.0);
-  EXPECT_EQ(scale_changes[0].size, (PhysicalSize{800, 600}));
-  EXPECT_EQ(harness.events<Moved>().back().position, (PhysicalPosition{2920, 40}));
+  EXPECT_EQ(scale_changes[0].size, (window::PhysicalSize{800, 600}));
+  EXPECT_EQ(harness.events<window::Moved>().back().position, (window::PhysicalPosition{2920, 40}));
   EXPECT_EQ(harness.record().calls.back(), "webview notify_parent_moved");
 }
 
@@ -186,15 +188,15 @@ TEST(ShellWindow, MinimizingLeavesTheWebViewSizeAndMaximizingResizesItAtOnce) {
   ASSERT_TRUE(harness.open().ok());
   harness.native().minimize();
   EXPECT_TRUE(harness.window()->state().minimized);
-  EXPECT_EQ(harness.webview_bounds(), (PhysicalSize{800, 600}));
+  EXPECT_EQ(harness.webview_bounds(), (window::PhysicalSize{800, 600}));
 
   harness.native().restore();
-  EXPECT_EQ(harness.webview_bounds(), (PhysicalSize{800, 600}));
+  EXPECT_EQ(harness.webview_bounds(), (window::PhysicalSize{800, 600}));
 
   harness.native().maximize();
   EXPECT_TRUE(harness.window()->state().maximized);
-  EXPECT_EQ(harness.webview_bounds(), (PhysicalSize{1920, 1040}));
-  EXPECT_EQ(harness.events<Resized>().back().size, (PhysicalSize{1920, 1040}));
+  EXPECT_EQ(harness.webview_bounds(), (window::PhysicalSize{1920, 1040}));
+  EXPECT_EQ(harness.events<window::Resized>().back().size, (window::PhysicalSize{1920, 1040}));
 }
 
 TEST(ShellWindow, FocusAndSizeMoveGiveTheWebViewTheFocus) {
@@ -215,20 +217,22 @@ TEST(ShellWindow, ThemeFollowsTheSystemAndAChangeIsReportedOnce) {
   Harness harness({.appearance = {.prefers_dark = true}});
   ASSERT_TRUE(harness.open().ok());
   EXPECT_EQ(harness.window()->state().theme, app::Theme::kDark);
-  EXPECT_EQ(harness.record().webview->settings.front(),
-            (WebViewSetting{EngineSetting::kPreferredColorScheme, app::Theme::kDark}));
+  EXPECT_EQ(
+      harness.record().webview->settings.front(),
+      (window::WebViewSetting{window::EngineSetting::kPreferredColorScheme, app::Theme::kDark}));
 
   harness.platform().change_appearance({.prefers_dark = true, .high_contrast = true});
   harness.platform().change_appearance({.prefers_dark = false});
 
-  const auto changes = harness.events<ThemeChanged>();
+  const auto changes = harness.events<window::ThemeChanged>();
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].theme, app::Theme::kLight);
   EXPECT_EQ(harness.window()->state().theme, app::Theme::kLight);
   const auto& record = harness.record();
   EXPECT_EQ(std::count(record.calls.begin(), record.calls.end(), "set_theme light redrawn"), 2);
-  EXPECT_EQ(record.webview->settings.back(),
-            (WebViewSetting{EngineSetting::kPreferredColorScheme, app::Theme::kLight}));
+  EXPECT_EQ(
+      record.webview->settings.back(),
+      (window::WebViewSetting{window::EngineSetting::kPreferredColorScheme, app::Theme::kLight}));
 }
 
 TEST(ShellWindow, ConfiguredThemeStaysThroughSystemChanges) {
@@ -237,7 +241,7 @@ TEST(ShellWindow, ConfiguredThemeStaysThroughSystemChanges) {
   config.theme = app::Theme::kDark;
   ASSERT_TRUE(harness.open(config).ok());
   harness.platform().change_appearance({.prefers_dark = false});
-  EXPECT_TRUE(harness.events<ThemeChanged>().empty());
+  EXPECT_TRUE(harness.events<window::ThemeChanged>().empty());
   EXPECT_EQ(harness.record().calls[1], "set_theme dark");
   EXPECT_EQ(std::count(harness.record().calls.begin(), harness.record().calls.end(),
                        "set_theme dark redrawn"),
@@ -250,7 +254,7 @@ TEST(ShellWindow, MissingRuntimeShowsTheDialogOnceAndDiscardsTheWindow) {
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error().message, "the web view runtime is not installed");
   ASSERT_EQ(harness.platform().dialogs().size(), 1u);
-  EXPECT_EQ(harness.platform().dialogs()[0].content, missing_runtime_dialog().content);
+  EXPECT_EQ(harness.platform().dialogs()[0].content, window::missing_runtime_dialog().content);
   const std::vector<std::string>& calls = harness.record().calls;
   EXPECT_EQ(calls[calls.size() - 2], "show activated");
   EXPECT_EQ(calls.back(), "discarded");
@@ -280,12 +284,12 @@ TEST(ShellWindow, WebViewFailuresFailTheCreation) {
 }
 
 TEST(ShellWindow, SettingsTheEngineLacksAreSkipped) {
-  Harness harness(
-      {.missing_settings = {EngineSetting::kPinchZoom, EngineSetting::kSwipeNavigation}});
+  Harness harness({.missing_settings = {window::EngineSetting::kPinchZoom,
+                                        window::EngineSetting::kSwipeNavigation}});
   ASSERT_TRUE(harness.open().ok());
   const auto& settings = harness.record().webview->settings;
   EXPECT_EQ(settings.size(), 7u);
-  EXPECT_EQ(settings.back().setting, EngineSetting::kNonClientRegionSupport);
+  EXPECT_EQ(settings.back().setting, window::EngineSetting::kNonClientRegionSupport);
   EXPECT_EQ(harness.record().webview->address, "https://editor.quarvex.com/");
 }
 
@@ -315,7 +319,7 @@ TEST(ShellWindow, PageClosingItsWindowLeavesTheWindowOpenAndEmpty) {
   EXPECT_TRUE(harness.window()->state().maximized);
 
   harness.native().request_close();
-  EXPECT_EQ(harness.events<Destroyed>().size(), 1u);
+  EXPECT_EQ(harness.events<window::Destroyed>().size(), 1u);
   EXPECT_EQ(harness.window(), nullptr);
 }
 
@@ -324,8 +328,8 @@ TEST(ShellWindow, HeldCloseRequestKeepsTheWindow) {
   ASSERT_TRUE(harness.open().ok());
   harness.hold_close_requests();
   harness.native().request_close();
-  EXPECT_EQ(harness.events<CloseRequested>().size(), 1u);
-  EXPECT_TRUE(harness.events<Destroyed>().empty());
+  EXPECT_EQ(harness.events<window::CloseRequested>().size(), 1u);
+  EXPECT_TRUE(harness.events<window::Destroyed>().empty());
   EXPECT_EQ(harness.platform().live_windows(), std::vector<std::string>{"main"});
 }
 
@@ -336,7 +340,7 @@ TEST(ShellWindow, DestroyingTheWindowClosesTheWebView) {
   const WindowRecord& record = harness.record();
   EXPECT_EQ(record.calls[record.calls.size() - 2], "destroy");
   EXPECT_EQ(record.calls.back(), "webview closed");
-  EXPECT_EQ(harness.events<Destroyed>().size(), 1u);
+  EXPECT_EQ(harness.events<window::Destroyed>().size(), 1u);
 }
 
 TEST(ShellWindow, FullscreenElementTakesTheWindowFullscreenAndBack) {
@@ -348,14 +352,14 @@ TEST(ShellWindow, FullscreenElementTakesTheWindowFullscreenAndBack) {
     Harness harness;
     ASSERT_TRUE(harness.open().ok());
     if (c.maximized) harness.native().maximize();
-    const WindowBounds before = harness.window()->state().bounds;
+    const window::WindowBounds before = harness.window()->state().bounds;
 
     harness.page().show_fullscreen_element(true);
     EXPECT_FALSE(harness.native().fullscreen()) << "posted, not done inside the engine's callback";
     harness.platform().run_pending_tasks();
     EXPECT_TRUE(harness.native().fullscreen()) << c.name;
     EXPECT_TRUE(harness.window()->state().fullscreen) << c.name;
-    EXPECT_EQ(harness.webview_bounds(), (PhysicalSize{1920, 1080})) << c.name;
+    EXPECT_EQ(harness.webview_bounds(), (window::PhysicalSize{1920, 1080})) << c.name;
 
     harness.page().show_fullscreen_element(false);
     harness.platform().run_pending_tasks();
@@ -378,7 +382,7 @@ TEST(ShellWindow, WebViewFocusIsReportedAsTheWindowsFocus) {
   harness.platform().run_pending_tasks();
   EXPECT_FALSE(harness.window()->state().focused);
 
-  const auto changes = harness.events<FocusChanged>();
+  const auto changes = harness.events<window::FocusChanged>();
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_TRUE(changes[0].focused);
   EXPECT_FALSE(changes[1].focused);
@@ -388,25 +392,25 @@ TEST(ShellWindow, DraggedFilesBecomeEventsAndTextDragsNone) {
   Harness harness;
   ASSERT_TRUE(harness.open().ok());
   HeadlessWebView& page = harness.page();
-  const DragData files{std::vector<std::string>{"/src/a.js", "/src/b.py", "/notes.txt"}};
-  const DragData text{std::nullopt};
+  const window::DragData files{std::vector<std::string>{"/src/a.js", "/src/b.py", "/notes.txt"}};
+  const window::DragData text{std::nullopt};
 
-  EXPECT_EQ(page.drag_enter(text, {5, 5}), DropEffect::kNone);
+  EXPECT_EQ(page.drag_enter(text, {5, 5}), window::DropEffect::kNone);
   page.drag_leave();
-  EXPECT_EQ(page.drag_enter(files, {10, 10}), DropEffect::kCopy);
-  EXPECT_EQ(page.drag_over({20, 15}), DropEffect::kCopy);
-  EXPECT_EQ(page.drag_over({30, 20}), DropEffect::kCopy);
-  EXPECT_EQ(page.drop(files, {30, 20}), DropEffect::kCopy);
-  EXPECT_EQ(page.drag_enter(text, {5, 5}), DropEffect::kNone);
-  EXPECT_EQ(page.drop(text, {5, 5}), DropEffect::kNone);
+  EXPECT_EQ(page.drag_enter(files, {10, 10}), window::DropEffect::kCopy);
+  EXPECT_EQ(page.drag_over({20, 15}), window::DropEffect::kCopy);
+  EXPECT_EQ(page.drag_over({30, 20}), window::DropEffect::kCopy);
+  EXPECT_EQ(page.drop(files, {30, 20}), window::DropEffect::kCopy);
+  EXPECT_EQ(page.drag_enter(text, {5, 5}), window::DropEffect::kNone);
+  EXPECT_EQ(page.drop(text, {5, 5}), window::DropEffect::kNone);
   harness.platform().run_pending_tasks();
 
   const auto events = harness.drag_events();
   ASSERT_EQ(events.size(), 4u);
-  EXPECT_EQ(std::get<DragEntered>(events[0]).paths, *files.files);
-  EXPECT_EQ(std::get<DragMoved>(events[1]).position, (PhysicalPoint{20, 15}));
-  EXPECT_EQ(std::get<DragMoved>(events[2]).position, (PhysicalPoint{30, 20}));
-  EXPECT_EQ(std::get<Dropped>(events[3]).paths, *files.files);
+  EXPECT_EQ(std::get<window::DragEntered>(events[0]).paths, *files.files);
+  EXPECT_EQ(std::get<window::DragMoved>(events[1]).position, (window::PhysicalPoint{20, 15}));
+  EXPECT_EQ(std::get<window::DragMoved>(events[2]).position, (window::PhysicalPoint{30, 20}));
+  EXPECT_EQ(std::get<window::Dropped>(events[3]).paths, *files.files);
 }
 
 TEST(ShellWindow, WithoutDragAndDropThePageKeepsFileDrops) {

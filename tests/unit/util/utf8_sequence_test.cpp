@@ -1,8 +1,8 @@
+#include "util/utf8_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "util/utf8_sequence.h"
 
 namespace quarvex::util {
 namespace {

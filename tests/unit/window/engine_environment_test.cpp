@@ -1,6 +1,7 @@
+#include "window/engine_environment.h"
+
 #include <gtest/gtest.h>
 
-#include "window/engine_environment.h"
 #include "window/missing_runtime_dialog.h"
 #include "window_test_entry.h"
 

@@ -1,7 +1,8 @@
+#include "window/theme.h"
+
 #include <gtest/gtest.h>
 
 #include "window/dark_title_bar.h"
-#include "window/theme.h"
 
 namespace quarvex::window {
 namespace {

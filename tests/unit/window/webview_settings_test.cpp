@@ -1,6 +1,7 @@
+#include "window/webview_settings.h"
+
 #include <gtest/gtest.h>
 
-#include "window/webview_settings.h"
 #include "window_test_entry.h"
 
 namespace quarvex::window {

@@ -1,3 +1,5 @@
+#include "bridge/events/builtin_events.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/events/builtin_events.h"
 #include "bridge/events/event_scripts.h"
 #include "bridge_test_support.h"
 
