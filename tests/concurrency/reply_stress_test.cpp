@@ -110,13 +110,13 @@ class ReplyStress : public ::testing::Test {
     app::WindowConfig config;
     config.label = label;
     auto window = shell::ShellWindow::open(config, shell::ShellWindowContext{
-                                                        .platform = platform_,
-                                                        .identifier = "com.quarvex.stress",
-                                                        .icon = app::default_window_icon(),
-                                                        .navigation = navigation_,
-                                                        .page_bridge = &bridge_,
-                                                        .on_event = [](window::WindowEvent&) {},
-                                                    });
+                                                       .platform = platform_,
+                                                       .identifier = "com.quarvex.stress",
+                                                       .icon = app::default_window_icon(),
+                                                       .navigation = navigation_,
+                                                       .page_bridge = &bridge_,
+                                                       .on_event = [](window::WindowEvent&) {},
+                                                   });
     ASSERT_TRUE(window.ok()) << window.error().message;
     windows_.push_back(std::move(window).value());
   }

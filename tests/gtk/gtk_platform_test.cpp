@@ -14,7 +14,7 @@ class GtkPlatformTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(platform_.start().ok()); }
 
-  platform::gtk::GtkPlatform platform_;
+  gtk::GtkPlatform platform_;
 };
 
 TEST_F(GtkPlatformTest, TaskPostedOnTheLoopThreadRunsAfterThePosterReturns) {

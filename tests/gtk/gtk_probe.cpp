@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "access/context.h"
-#include "platform/gtk/gtk_platform.h"
 #include "platform/gtk/gtk_native_window.h"
+#include "platform/gtk/gtk_platform.h"
 #include "program/process_entry.h"
 #include "program/startup.h"
 #include "util/fatal.h"

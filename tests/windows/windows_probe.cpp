@@ -111,11 +111,12 @@ void print_invoke_key_length() {
 
 // Runs `body` the way start-up runs the context builder: named thread, 8 MiB reserved stack.
 void on_context_thread(void (*body)()) {
-  auto started = quarvex::util::run_on_native_thread(quarvex::program::kContextThreadStackBytes, [&] {
-    quarvex::util::set_current_thread_name(quarvex::program::kContextThreadName);
-    quarvex::util::prepare_thread_for_stack_overflow_reporting();
-    body();
-  });
+  auto started =
+      quarvex::util::run_on_native_thread(quarvex::program::kContextThreadStackBytes, [&] {
+        quarvex::util::set_current_thread_name(quarvex::program::kContextThreadName);
+        quarvex::util::prepare_thread_for_stack_overflow_reporting();
+        body();
+      });
   if (!started) quarvex::util::fatal(started.error().message);
 }
 
