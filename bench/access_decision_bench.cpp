@@ -45,12 +45,12 @@ class Decision {
   access::CustomProtocolRegistry protocols_;
   const access::OriginClassifier origins_{access::ProtocolAddressForm::kLocalhostSubdomain,
                                           std::nullopt, protocols_};
-  const access::PermissionAuthority permissions_{build_permission_set()};
+  const access::PermissionAuthority permissions_{access::build_permission_set()};
   ChannelDataQueue channel_data_;
   events::EventHub events_;
   access::PluginRegistry plugins_;
   const util::Status registered_ =
-      register_standard_plugins(plugins_, context_, channel_data_, events_);
+      commands::register_standard_plugins(plugins_, context_, channel_data_, events_);
   const access::AccessDecision decision_{key_, origins_, permissions_, plugins_};
   std::optional<access::InvokeResponse> last_response_;
 };

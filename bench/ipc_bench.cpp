@@ -59,7 +59,7 @@ void refused_ipc_request(benchmark::State& state) {
                                      .body = {body.begin(), body.end()}};
   for (auto _ : state) {
     std::optional<access::HttpResponse> response = protocol.handle(prepared);
-    if (!response || find_header(response->headers, "Shell-Response") != "error") {
+    if (!response || access::find_header(response->headers, "Shell-Response") != "error") {
       return state.SkipWithError("the request was not refused");
     }
     benchmark::DoNotOptimize(response);

@@ -33,7 +33,7 @@ std::string message_shape(std::string_view value, std::optional<uint32_t> index)
 
 // Has the page fetch the queued body with its normal transport and hand it on.
 std::string fetch_script(uint32_t data_id, uint32_t callback_id, std::optional<uint32_t> index) {
-  return "window.__SHELL_INTERNALS__.invoke(" + js_string_literal(kChannelFetchCommand) +
+  return "window.__SHELL_INTERNALS__.invoke(" + js_string_literal(access::kChannelFetchCommand) +
          ", null, { headers: { " + js_string_literal(kChannelIdHeader) + ": " +
          js_string_literal(std::to_string(data_id)) + " } }).then((response) => " +
          run_callback_script(callback_id, message_shape("response", index)) +

@@ -21,9 +21,9 @@ util::Error missing(std::string_view header) {
 
 util::Result<std::string_view> header_string(const access::HeaderMap& headers,
                                              std::string_view name) {
-  const std::optional<std::string_view> value = find_header(headers, name);
+  const std::optional<std::string_view> value = access::find_header(headers, name);
   if (!value) return missing(name);
-  if (!is_header_string(*value)) {
+  if (!access::is_header_string(*value)) {
     return util::Error{std::string(name) + " header value must be a string"};
   }
   return *value;
@@ -31,8 +31,8 @@ util::Result<std::string_view> header_string(const access::HeaderMap& headers,
 
 // Absent or unreadable means raw bytes; a readable value that is no media type fails.
 util::Result<std::string_view> content_type(const access::HeaderMap& headers) {
-  const std::optional<std::string_view> value = find_header(headers, "Content-Type");
-  if (!value || !is_header_string(*value)) return kOctetStream;
+  const std::optional<std::string_view> value = access::find_header(headers, "Content-Type");
+  if (!value || !access::is_header_string(*value)) return kOctetStream;
   if (!parse_media_type(*value)) return util::Error{"unknown content type"};
   return *value;
 }

@@ -12,12 +12,12 @@ void PostMessageHandler::handle(std::string_view message, std::string_view docum
                                 std::string_view document_token) const {
   const WebViewEvaluator document =
       document_token.empty() ? page_ : page_.for_document(document_token);
-  const ReplyFor reply_for = [&](const PostMessageRecord& record) -> ReplyChannel {
+  const ReplyFor reply_for = [&](const PostMessageRecord& record) -> access::ReplyChannel {
     const PostMessageReplyTarget target{
         .success_callback = record.callback,
         .error_callback = record.error,
         .custom_protocol_ipc_blocked = record.custom_protocol_ipc_blocked,
-        .is_channel_fetch = record.cmd == kChannelFetchCommand,
+        .is_channel_fetch = record.cmd == access::kChannelFetchCommand,
     };
     return [document, &queue = queue_, target](access::InvokeResponse response) {
       reply_by_script(document, queue, target, std::move(response));
@@ -29,13 +29,14 @@ void PostMessageHandler::handle(std::string_view message, std::string_view docum
 void PostMessageHandler::handle_awaited(std::string_view message, std::string_view document_address,
                                         AwaitedAnswer answer) const {
   bool handed_on = false;
-  dispatch(page_, message, document_address, [&](const PostMessageRecord& record) -> ReplyChannel {
-    handed_on = true;
-    return [answer = std::move(answer), success = record.callback,
-            error = record.error](access::InvokeResponse response) {
-      answer(awaited_reply_text(success, error, std::move(response)));
-    };
-  });
+  dispatch(page_, message, document_address,
+           [&](const PostMessageRecord& record) -> access::ReplyChannel {
+             handed_on = true;
+             return [answer = std::move(answer), success = record.callback,
+                     error = record.error](access::InvokeResponse response) {
+               answer(awaited_reply_text(success, error, std::move(response)));
+             };
+           });
   // A message that was not read still ends the page's wait.
   if (!handed_on) answer(std::string());
 }

@@ -33,7 +33,7 @@ bool EventPlugin::handle(access::InvokeRequest& request, const access::AccessRes
 void EventPlugin::listen(access::InvokeRequest& request) {
   const EventPluginArguments arguments(request);
   util::Result<std::string> event = arguments.event_name();
-  util::Result<events::EventTarget> target = event ? arguments.target() : event.error();
+  util::Result<bridge::events::EventTarget> target = event ? arguments.target() : event.error();
   util::Result<uint32_t> handler = target ? arguments.id("handler") : target.error();
   if (!handler) return reply_with(request.reply, handler.error());
   hub_.listen({.webview_label = request.webview_label,
@@ -64,7 +64,7 @@ util::Status EventPlugin::emit(const access::InvokeRequest& request) {
 
 util::Status EventPlugin::emit_to(const access::InvokeRequest& request) {
   const EventPluginArguments arguments(request);
-  util::Result<events::EventTarget> target = arguments.target();
+  util::Result<bridge::events::EventTarget> target = arguments.target();
   util::Result<std::string> event = target ? arguments.event_name() : target.error();
   if (!event) return event.error();
   return hub_.emit_to(std::move(target.value()), event.value(), arguments.payload());

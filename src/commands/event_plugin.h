@@ -9,7 +9,7 @@ namespace quarvex::commands {
 // calling document holds the listener, later and from the web view's thread.
 class EventPlugin : public access::Plugin {
  public:
-  explicit EventPlugin(events::EventHub& hub) : hub_(hub) {}
+  explicit EventPlugin(bridge::events::EventHub& hub) : hub_(hub) {}
 
   bool handle(access::InvokeRequest& request, const access::AccessResult& access) override;
 
@@ -19,7 +19,7 @@ class EventPlugin : public access::Plugin {
   util::Status emit(const access::InvokeRequest& request);
   util::Status emit_to(const access::InvokeRequest& request);
 
-  events::EventHub& hub_;
+  bridge::events::EventHub& hub_;
 };
 
 }  // namespace quarvex::commands

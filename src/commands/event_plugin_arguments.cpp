@@ -16,15 +16,16 @@ util::Result<std::string> EventPluginArguments::event_name() const {
   if (value == nullptr) return arguments_.missing(kKey);
   if (!value->is_string()) return arguments_.invalid(kKey, "expected a string");
   std::string name = value->get<std::string>();
-  if (!events::is_valid_event_name(name)) return arguments_.invalid(kKey, events::kEventNameRule);
+  if (!bridge::events::is_valid_event_name(name))
+    return arguments_.invalid(kKey, bridge::events::kEventNameRule);
   return name;
 }
 
-util::Result<events::EventTarget> EventPluginArguments::target() const {
+util::Result<bridge::events::EventTarget> EventPluginArguments::target() const {
   constexpr std::string_view kKey = "target";
   const nlohmann::json* value = arguments_.find(kKey);
   if (value == nullptr) return arguments_.missing(kKey);
-  util::Result<events::EventTarget> target = events::event_target_from_json(*value);
+  util::Result<bridge::events::EventTarget> target = bridge::events::event_target_from_json(*value);
   if (!target) return arguments_.invalid(kKey, target.error().message);
   return target;
 }

@@ -21,7 +21,7 @@ class EventPluginArguments {
   // `event`, held to the event-name rule.
   util::Result<std::string> event_name() const;
   // `target`.
-  util::Result<events::EventTarget> target() const;
+  util::Result<bridge::events::EventTarget> target() const;
   // A handler or event id: an unsigned 32-bit integer.
   util::Result<uint32_t> id(std::string_view key) const;
   // `payload`; null when absent.

@@ -33,7 +33,7 @@ AppInfo app_info(const access::AppContext& context) {
 util::Status register_standard_plugins(access::PluginRegistry& registry,
                                        const access::AppContext& context,
                                        bridge::ChannelDataQueue& channel_data,
-                                       events::EventHub& events) {
+                                       bridge::events::EventHub& events) {
   util::Status added = registry.add("app", std::make_unique<AppPlugin>(app_info(context)));
   if (added) {
     added = registry.add(std::string(access::kChannelPluginName),

@@ -16,6 +16,6 @@ namespace quarvex::commands {
 util::Status register_standard_plugins(access::PluginRegistry& registry,
                                        const access::AppContext& context,
                                        bridge::ChannelDataQueue& channel_data,
-                                       events::EventHub& events);
+                                       bridge::events::EventHub& events);
 
 }  // namespace quarvex::commands

@@ -39,7 +39,7 @@ class BridgeServices {
 
   void decide(access::InvokeRequest request) const { decision_.decide(std::move(request)); }
   bridge::ChannelDataQueue& channel_data() { return channel_data_; }
-  events::EventHub& events() { return events_; }
+  bridge::events::EventHub& events() { return events_; }
   access::PluginRegistry& plugins() { return plugins_; }
   access::CustomProtocolRegistry& protocols() { return protocols_; }
 
@@ -53,7 +53,7 @@ class BridgeServices {
   const access::PermissionAuthority permissions_;
   bridge::ChannelDataQueue channel_data_;
   // Before the plugins, whose `event` namespace holds on to it.
-  events::EventHub events_;
+  bridge::events::EventHub events_;
   access::PluginRegistry plugins_;
   const access::AccessDecision decision_;
   const bridge::PageScripts page_scripts_;

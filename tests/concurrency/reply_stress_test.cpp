@@ -174,7 +174,7 @@ TEST_F(ReplyStress, EveryReplyFromEightThreadsReachesItsOwnCallOnce) {
     ASSERT_EQ(replies.size(), 1u) << "ipc call " << n;
     const access::HttpResponse& reply = replies.front();
     EXPECT_EQ(std::string(reply.body.begin(), reply.body.end()), call.value()) << "call " << n;
-    EXPECT_EQ(find_header(reply.headers, kResponseHeader), call.fails() ? "error" : "ok");
+    EXPECT_EQ(access::find_header(reply.headers, kResponseHeader), call.fails() ? "error" : "ok");
   }
 
   // Per web view: the scripts of its post-message calls, each once, and nothing else.

@@ -22,6 +22,7 @@
 
 namespace {
 
+using namespace quarvex::access;
 using namespace quarvex::bridge;
 
 bool has_flag(int argc, char** argv, std::string_view flag) {

@@ -30,7 +30,7 @@ bool of_this_thread(HWND window) {
 
 }  // namespace
 
-EngineDropTargets::EngineDropTargets(HWND host, EventLoop& loop, WebViewObserver& observer)
+EngineDropTargets::EngineDropTargets(HWND host, EventLoop& loop, port::WebViewObserver& observer)
     : host_(host), loop_(loop), observer_(observer) {
   SetWindowSubclass(host_, host_procedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   for (HWND engine_window : windows_below(host_)) attach(engine_window);

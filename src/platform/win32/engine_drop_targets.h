@@ -18,7 +18,7 @@ namespace quarvex::platform::win32 {
 class EngineDropTargets {
  public:
   // Takes the engine windows below `host` now and those it creates from now on.
-  EngineDropTargets(HWND host, EventLoop& loop, WebViewObserver& observer);
+  EngineDropTargets(HWND host, EventLoop& loop, port::WebViewObserver& observer);
   // Revokes the targets whose windows are still there.
   ~EngineDropTargets();
   EngineDropTargets(const EngineDropTargets&) = delete;
@@ -34,7 +34,7 @@ class EngineDropTargets {
 
   HWND host_;
   EventLoop& loop_;
-  WebViewObserver& observer_;
+  port::WebViewObserver& observer_;
   // The windows that hold one of the shell's targets.
   std::vector<HWND> windows_;
 };

@@ -62,18 +62,19 @@ HRESULT FileDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD*
   const window::DragData dragged = drag_data(data);
   const window::PhysicalPoint position = client_point(point);
   *effect = effect_of(
-      [&](WebViewObserver& observer) { return observer.on_drag_entered(dragged, position); });
+      [&](port::WebViewObserver& observer) { return observer.on_drag_entered(dragged, position); });
   return S_OK;
 }
 
 HRESULT FileDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
   const window::PhysicalPoint position = client_point(point);
-  *effect = effect_of([&](WebViewObserver& observer) { return observer.on_drag_over(position); });
+  *effect =
+      effect_of([&](port::WebViewObserver& observer) { return observer.on_drag_over(position); });
   return S_OK;
 }
 
 HRESULT FileDropTarget::DragLeave() {
-  effect_of([](WebViewObserver& observer) {
+  effect_of([](port::WebViewObserver& observer) {
     observer.on_drag_left();
     return window::DropEffect::kNone;
   });
@@ -83,8 +84,8 @@ HRESULT FileDropTarget::DragLeave() {
 HRESULT FileDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
   const window::DragData dragged = drag_data(data);
   const window::PhysicalPoint position = client_point(point);
-  *effect =
-      effect_of([&](WebViewObserver& observer) { return observer.on_dropped(dragged, position); });
+  *effect = effect_of(
+      [&](port::WebViewObserver& observer) { return observer.on_dropped(dragged, position); });
   return S_OK;
 }
 
@@ -94,7 +95,8 @@ window::PhysicalPoint FileDropTarget::client_point(POINTL screen) const {
   return {static_cast<double>(point.x), static_cast<double>(point.y)};
 }
 
-DWORD FileDropTarget::effect_of(const std::function<window::DropEffect(WebViewObserver&)>& ask) {
+DWORD FileDropTarget::effect_of(
+    const std::function<window::DropEffect(port::WebViewObserver&)>& ask) {
   if (observer_ == nullptr) return DROPEFFECT_NONE;
   window::DropEffect effect = window::DropEffect::kNone;
   loop_.guard([&] { effect = ask(*observer_); });

@@ -20,7 +20,7 @@ class FileDropTarget final : public IDropTarget {
   FileDropTarget& operator=(const FileDropTarget&) = delete;
 
   // None refuses drags again.
-  void route_to(WebViewObserver* observer) { observer_ = observer; }
+  void route_to(port::WebViewObserver* observer) { observer_ = observer; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interface_id, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -38,12 +38,12 @@ class FileDropTarget final : public IDropTarget {
 
   window::PhysicalPoint client_point(POINTL screen) const;
   // Asks the observer through `ask` under the loop's guard; a refusal when nobody listens.
-  DWORD effect_of(const std::function<window::DropEffect(WebViewObserver&)>& ask);
+  DWORD effect_of(const std::function<window::DropEffect(port::WebViewObserver&)>& ask);
 
   std::atomic<ULONG> references_{1};
   HWND window_;
   EventLoop& loop_;
-  WebViewObserver* observer_ = nullptr;
+  port::WebViewObserver* observer_ = nullptr;
 };
 
 }  // namespace quarvex::platform::win32

@@ -43,25 +43,25 @@ std::optional<std::filesystem::path> program_folder() {
 
 // Roaming application data is the configuration's home as well as the data's: Windows keeps no
 // separate configuration folder.
-std::optional<std::filesystem::path> known_folder_path(KnownFolder folder) {
+std::optional<std::filesystem::path> known_folder_path(port::KnownFolder folder) {
   switch (folder) {
-    case KnownFolder::kHome:
+    case port::KnownFolder::kHome:
       return shell_folder(FOLDERID_Profile);
-    case KnownFolder::kData:
-    case KnownFolder::kConfig:
+    case port::KnownFolder::kData:
+    case port::KnownFolder::kConfig:
       return shell_folder(FOLDERID_RoamingAppData);
-    case KnownFolder::kLocalData:
-    case KnownFolder::kCache:
+    case port::KnownFolder::kLocalData:
+    case port::KnownFolder::kCache:
       return shell_folder(FOLDERID_LocalAppData);
-    case KnownFolder::kTemp:
+    case port::KnownFolder::kTemp:
       return temporary_folder();
-    case KnownFolder::kDocument:
+    case port::KnownFolder::kDocument:
       return shell_folder(FOLDERID_Documents);
-    case KnownFolder::kDownload:
+    case port::KnownFolder::kDownload:
       return shell_folder(FOLDERID_Downloads);
-    case KnownFolder::kDesktop:
+    case port::KnownFolder::kDesktop:
       return shell_folder(FOLDERID_Desktop);
-    case KnownFolder::kResource:
+    case port::KnownFolder::kResource:
       return program_folder();
   }
   return std::nullopt;

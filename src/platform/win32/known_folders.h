@@ -8,7 +8,7 @@
 
 namespace quarvex::platform::win32 {
 
-std::optional<std::filesystem::path> known_folder_path(KnownFolder folder);
+std::optional<std::filesystem::path> known_folder_path(port::KnownFolder folder);
 
 // The locale name of the user's interface language, such as "en-US".
 std::string user_interface_locale();

@@ -88,9 +88,9 @@ util::Result<ComPtr<ICoreWebView2Controller>> create_controller(
 
 }  // namespace
 
-util::Result<std::unique_ptr<NativeWebView>> WebView2Engine::create(
-    Win32NativeWindow& window, std::unique_ptr<WebViewHost> host, const WebViewRequest& request,
-    WebViewObserver& observer) {
+util::Result<std::unique_ptr<port::NativeWebView>> WebView2Engine::create(
+    Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
+    const port::WebViewRequest& request, port::WebViewObserver& observer) {
   auto environment = create_environment(request.environment);
   if (!environment) return environment.error();
   auto controller =

@@ -8,10 +8,9 @@ namespace quarvex::platform::win32 {
 // (docs/windows.md says what it does, call by call).
 class WebView2Engine final : public WebViewEngine {
  public:
-  util::Result<std::unique_ptr<NativeWebView>> create(Win32NativeWindow& window,
-                                                      std::unique_ptr<WebViewHost> host,
-                                                      const WebViewRequest& request,
-                                                      WebViewObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWebView>> create(
+      Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
+      const port::WebViewRequest& request, port::WebViewObserver& observer) override;
 };
 
 }  // namespace quarvex::platform::win32

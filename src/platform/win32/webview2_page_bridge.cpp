@@ -62,7 +62,7 @@ struct ScriptsAdded {
 
 util::Result<std::unique_ptr<WebView2PageBridge>> WebView2PageBridge::install(
     ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
-    std::weak_ptr<HeldRequests> unanswered, EventLoop& loop, const WebViewRequest& request,
+    std::weak_ptr<HeldRequests> unanswered, EventLoop& loop, const port::WebViewRequest& request,
     const std::string& window_label) {
   std::unique_ptr<WebView2PageBridge> page(
       new WebView2PageBridge(std::move(webview), std::move(environment), std::move(unanswered),
@@ -94,7 +94,7 @@ WebView2PageBridge::~WebView2PageBridge() {
   if (bridge_ && bridge_->document_gone) loop_.guard(bridge_->document_gone);
 }
 
-util::Status WebView2PageBridge::install_bridge(const BridgeAttacher& attach,
+util::Status WebView2PageBridge::install_bridge(const port::BridgeAttacher& attach,
                                                 const std::string& label,
                                                 const std::string& window_label) {
   target_ = std::make_shared<WebView2BridgeTarget>(webview_, label, window_label);

@@ -26,7 +26,7 @@ class WebView2PageBridge {
   // Requests left unanswered go to `unanswered` while it lives.
   static util::Result<std::unique_ptr<WebView2PageBridge>> install(
       ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
-      std::weak_ptr<HeldRequests> unanswered, EventLoop& loop, const WebViewRequest& request,
+      std::weak_ptr<HeldRequests> unanswered, EventLoop& loop, const port::WebViewRequest& request,
       const std::string& window_label);
   ~WebView2PageBridge();
   WebView2PageBridge(const WebView2PageBridge&) = delete;
@@ -37,7 +37,7 @@ class WebView2PageBridge {
                      std::weak_ptr<HeldRequests> unanswered, EventLoop& loop,
                      const app::AssetSet* local_content);
 
-  util::Status install_bridge(const BridgeAttacher& attach, const std::string& label,
+  util::Status install_bridge(const port::BridgeAttacher& attach, const std::string& label,
                               const std::string& window_label);
   util::Status install_scripts();
   util::Status install_protocols();

@@ -11,10 +11,10 @@ using window::PageLoad;
 
 }  // namespace
 
-util::Result<std::unique_ptr<NativeWebView>> WebView2WebView::create(
+util::Result<std::unique_ptr<port::NativeWebView>> WebView2WebView::create(
     Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
     ComPtr<ICoreWebView2Environment> environment, ComPtr<ICoreWebView2Controller> controller,
-    const WebViewRequest& request, WebViewObserver& observer) {
+    const port::WebViewRequest& request, port::WebViewObserver& observer) {
   ComPtr<ICoreWebView2> webview;
   if (util::Status got = check(controller->get_CoreWebView2(webview.GetAddressOf())); !got) {
     return got.error();
@@ -27,12 +27,12 @@ util::Result<std::unique_ptr<NativeWebView>> WebView2WebView::create(
   if (!page_bridge) return page_bridge.error();
   created->page_bridge_ = std::move(page_bridge).value();
   window.follow_moves_with(created.get());
-  return std::unique_ptr<NativeWebView>(std::move(created));
+  return std::unique_ptr<port::NativeWebView>(std::move(created));
 }
 
 WebView2WebView::WebView2WebView(Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
                                  ComPtr<ICoreWebView2Controller> controller,
-                                 ComPtr<ICoreWebView2> webview, WebViewObserver& observer)
+                                 ComPtr<ICoreWebView2> webview, port::WebViewObserver& observer)
     : window_(window),
       host_(std::move(host)),
       controller_(std::move(controller)),
@@ -54,8 +54,9 @@ util::Status WebView2WebView::apply(const window::WebViewSetting& setting) {
   return apply_setting(webview_.Get(), controller_.Get(), setting);
 }
 
-util::Status WebView2WebView::install_handlers(HandlerGroup group) {
-  return group == HandlerGroup::kPageActions ? install_page_actions() : install_window_followers();
+util::Status WebView2WebView::install_handlers(port::HandlerGroup group) {
+  return group == port::HandlerGroup::kPageActions ? install_page_actions()
+                                                   : install_window_followers();
 }
 
 // A page that closes its window takes only the web view with it: the window stays, empty. The
@@ -67,7 +68,7 @@ util::Status WebView2WebView::install_page_actions() {
           &ICoreWebView2::remove_WindowCloseRequested,
           IID_ICoreWebView2WindowCloseRequestedEventHandler,
           [this](ICoreWebView2*, IUnknown*) {
-            report([](WebViewObserver& observer) { observer.on_page_close_requested(); });
+            report([](port::WebViewObserver& observer) { observer.on_page_close_requested(); });
             return S_OK;
           });
       !listened) {
@@ -78,7 +79,7 @@ util::Status WebView2WebView::install_page_actions() {
           IID_ICoreWebView2ContentLoadingEventHandler,
           [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
             const std::string url = current_address();
-            report([&](WebViewObserver& observer) {
+            report([&](port::WebViewObserver& observer) {
               observer.on_page_load(PageLoad::Stage::kStarted, url);
             });
             return S_OK;
@@ -92,7 +93,7 @@ util::Status WebView2WebView::install_page_actions() {
                                 IID_ICoreWebView2NavigationCompletedEventHandler,
                                 [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
                                   const std::string url = current_address();
-                                  report([&](WebViewObserver& observer) {
+                                  report([&](port::WebViewObserver& observer) {
                                     observer.on_page_load(PageLoad::Stage::kFinished, url);
                                   });
                                   return S_OK;
@@ -113,8 +114,9 @@ util::Status WebView2WebView::install_navigation_handlers() {
             if (FAILED(navigation->get_Uri(&uri))) return S_OK;
             const std::string url = take_com_string(uri);
             bool allowed = true;
-            report(
-                [&](WebViewObserver& observer) { allowed = observer.on_navigation_starting(url); });
+            report([&](port::WebViewObserver& observer) {
+              allowed = observer.on_navigation_starting(url);
+            });
             if (!allowed) navigation->put_Cancel(TRUE);
             return S_OK;
           });
@@ -131,7 +133,9 @@ util::Status WebView2WebView::install_navigation_handlers() {
         if (FAILED(request->get_Uri(&uri))) return S_OK;
         const std::string url = take_com_string(uri);
         bool handled = true;
-        report([&](WebViewObserver& observer) { handled = observer.on_new_window_requested(url); });
+        report([&](port::WebViewObserver& observer) {
+          handled = observer.on_new_window_requested(url);
+        });
         if (!handled) request->put_Handled(FALSE);
         return S_OK;
       });
@@ -140,7 +144,9 @@ util::Status WebView2WebView::install_navigation_handlers() {
 util::Status WebView2WebView::install_window_followers() {
   const auto focus_reporter = [this](bool focused) {
     return [this, focused](ICoreWebView2Controller*, IUnknown*) {
-      report([focused](WebViewObserver& observer) { observer.on_webview_focus_changed(focused); });
+      report([focused](port::WebViewObserver& observer) {
+        observer.on_webview_focus_changed(focused);
+      });
       return S_OK;
     };
   };
@@ -165,7 +171,7 @@ util::Status WebView2WebView::install_window_followers() {
                                  BOOL contains = FALSE;
                                  if (FAILED(sender->get_ContainsFullScreenElement(&contains)))
                                    return S_OK;
-                                 report([&](WebViewObserver& observer) {
+                                 report([&](port::WebViewObserver& observer) {
                                    observer.on_fullscreen_element_changed(contains != FALSE);
                                  });
                                  return S_OK;
@@ -211,8 +217,8 @@ void WebView2WebView::set_bounds(window::PhysicalSize size) {
 
 void WebView2WebView::notify_parent_moved() { controller_->NotifyParentWindowPositionChanged(); }
 
-void WebView2WebView::report(const std::function<void(WebViewObserver&)>& call) {
-  WebViewObserver& observer = observer_;
+void WebView2WebView::report(const std::function<void(port::WebViewObserver&)>& call) {
+  port::WebViewObserver& observer = observer_;
   window_.loop().guard([&] { call(observer); });
 }
 

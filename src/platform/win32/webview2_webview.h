@@ -18,16 +18,16 @@ namespace quarvex::platform::win32 {
 
 // One engine web view in its host window, with the page bridge installed. Deleting it removes
 // its handlers, closes the engine's controller and destroys the host window.
-class WebView2WebView final : public NativeWebView {
+class WebView2WebView final : public port::NativeWebView {
  public:
-  static util::Result<std::unique_ptr<NativeWebView>> create(
+  static util::Result<std::unique_ptr<port::NativeWebView>> create(
       Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
       ComPtr<ICoreWebView2Environment> environment, ComPtr<ICoreWebView2Controller> controller,
-      const WebViewRequest& request, WebViewObserver& observer);
+      const port::WebViewRequest& request, port::WebViewObserver& observer);
   ~WebView2WebView() override;
 
   util::Status apply(const window::WebViewSetting& setting) override;
-  util::Status install_handlers(HandlerGroup group) override;
+  util::Status install_handlers(port::HandlerGroup group) override;
   util::Status navigate(const std::string& address) override;
   util::Status show() override;
   void focus() override;
@@ -38,20 +38,20 @@ class WebView2WebView final : public NativeWebView {
  private:
   WebView2WebView(Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
                   ComPtr<ICoreWebView2Controller> controller, ComPtr<ICoreWebView2> webview,
-                  WebViewObserver& observer);
+                  port::WebViewObserver& observer);
 
   util::Status install_page_actions();
   util::Status install_navigation_handlers();
   util::Status install_window_followers();
   // Runs a core callback inside an engine callback; see EventLoop::guard.
-  void report(const std::function<void(WebViewObserver&)>& call);
+  void report(const std::function<void(port::WebViewObserver&)>& call);
   std::string current_address() const;
 
   Win32NativeWindow& window_;
   std::unique_ptr<WebViewHost> host_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
-  WebViewObserver& observer_;
+  port::WebViewObserver& observer_;
   // Released only once the controller has closed: see HeldRequests.
   std::shared_ptr<HeldRequests> unanswered_requests_ = std::make_shared<HeldRequests>();
   std::unique_ptr<WebView2PageBridge> page_bridge_;

@@ -19,10 +19,9 @@ class WebViewEngine {
   // Creates the engine environment of `request` and then the web view inside `host`; while the
   // engine works, the thread's message loop keeps dispatching. The web view takes `host` over
   // and closes it with itself. Runs on the event-loop thread, COM initialised there.
-  virtual util::Result<std::unique_ptr<NativeWebView>> create(Win32NativeWindow& window,
-                                                              std::unique_ptr<WebViewHost> host,
-                                                              const WebViewRequest& request,
-                                                              WebViewObserver& observer) = 0;
+  virtual util::Result<std::unique_ptr<port::NativeWebView>> create(
+      Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
+      const port::WebViewRequest& request, port::WebViewObserver& observer) = 0;
 };
 
 }  // namespace quarvex::platform::win32

@@ -38,7 +38,7 @@ void place(HWND window, const RECT& rect, UINT flags) {
 }  // namespace
 
 util::Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
-    const WindowRequest& request, WindowObserver& observer, EventLoop& loop) {
+    const port::WindowRequest& request, port::WindowObserver& observer, EventLoop& loop) {
   std::unique_ptr<Win32NativeWindow> native(new Win32NativeWindow(request, observer, loop));
   auto window = create_top_level_window(request.plan, procedure);
   if (!window) return window.error();
@@ -52,8 +52,8 @@ util::Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
   return native;
 }
 
-Win32NativeWindow::Win32NativeWindow(const WindowRequest& request, WindowObserver& observer,
-                                     EventLoop& loop)
+Win32NativeWindow::Win32NativeWindow(const port::WindowRequest& request,
+                                     port::WindowObserver& observer, EventLoop& loop)
     : label_(request.plan.label), observer_(observer), loop_(loop) {}
 
 // Discarding the window tells the observer nothing: the procedure lets go of this object first.

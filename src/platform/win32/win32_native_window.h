@@ -13,11 +13,11 @@ namespace quarvex::platform::win32 {
 
 // A top-level window of the shell. Its procedure reports to the core and decides nothing:
 // WM_CLOSE only asks the core, which destroys the window unless the close is held.
-class Win32NativeWindow : public NativeWindow {
+class Win32NativeWindow : public port::NativeWindow {
  public:
   // Creates the window, not yet shown, registered for touch and as a drop target.
-  static util::Result<std::unique_ptr<Win32NativeWindow>> create(const WindowRequest& request,
-                                                                 WindowObserver& observer,
+  static util::Result<std::unique_ptr<Win32NativeWindow>> create(const port::WindowRequest& request,
+                                                                 port::WindowObserver& observer,
                                                                  EventLoop& loop);
   ~Win32NativeWindow() override;
 
@@ -40,29 +40,30 @@ class Win32NativeWindow : public NativeWindow {
   EventLoop& loop() const { return loop_; }
   // Files dragged over the window go to `observer` from now on; none refuses them again. The
   // web view calls it when it takes the drops over.
-  void route_file_drops_to(WebViewObserver* observer) {
+  void route_file_drops_to(port::WebViewObserver* observer) {
     if (drop_target_ != nullptr) drop_target_->route_to(observer);
   }
   // The web view whose pop-ups follow the window while the user drags it; none stops that.
-  void follow_moves_with(NativeWebView* webview) { move_follower_ = webview; }
+  void follow_moves_with(port::NativeWebView* webview) { move_follower_ = webview; }
 
  private:
-  Win32NativeWindow(const WindowRequest& request, WindowObserver& observer, EventLoop& loop);
+  Win32NativeWindow(const port::WindowRequest& request, port::WindowObserver& observer,
+                    EventLoop& loop);
 
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // True when the message is handled and the default procedure must not see it.
   bool handle(UINT message, WPARAM wparam, LPARAM lparam);
-  void report(const std::function<void(WindowObserver&)>& call);
+  void report(const std::function<void(port::WindowObserver&)>& call);
   void register_drop_target();
   void on_destroyed();
 
   std::string label_;
-  WindowObserver& observer_;
+  port::WindowObserver& observer_;
   EventLoop& loop_;
   HWND window_ = nullptr;
   FileDropTarget* drop_target_ = nullptr;
   HICON small_icon_ = nullptr;
-  NativeWebView* move_follower_ = nullptr;
+  port::NativeWebView* move_follower_ = nullptr;
   // The styles and place of the window before it went fullscreen.
   struct Windowed {
     LONG_PTR styles;

@@ -63,11 +63,11 @@ window::FrameInsets Win32Platform::frame_insets() {
 
 window::SystemAppearance Win32Platform::system_appearance() { return win32::system_appearance(); }
 
-util::Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(
-    const WindowRequest& request, WindowObserver& observer) {
+util::Result<std::unique_ptr<port::NativeWindow>> Win32Platform::create_window(
+    const port::WindowRequest& request, port::WindowObserver& observer) {
   auto window = Win32NativeWindow::create(request, observer, *loop_);
   if (!window) return window.error();
-  return std::unique_ptr<NativeWindow>(std::move(window).value());
+  return std::unique_ptr<port::NativeWindow>(std::move(window).value());
 }
 
 bool Win32Platform::web_engine_installed() { return available_runtime_version().has_value(); }
@@ -76,7 +76,7 @@ void Win32Platform::show_message_dialog(const window::MessageDialog& dialog) {
   show_task_dialog(dialog);
 }
 
-std::optional<std::filesystem::path> Win32Platform::known_folder(KnownFolder folder) {
+std::optional<std::filesystem::path> Win32Platform::known_folder(port::KnownFolder folder) {
   return known_folder_path(folder);
 }
 
@@ -85,8 +85,9 @@ std::string Win32Platform::user_language() { return user_interface_locale(); }
 // Windows 7 (build 7601) draws no web view transparent; Windows 8 is build 9200.
 bool Win32Platform::supports_transparent_web_views() { return windows_build() >= kWindows8Build; }
 
-util::Result<std::unique_ptr<NativeWebView>> Win32Platform::create_webview(
-    NativeWindow& window, const WebViewRequest& request, WebViewObserver& observer) {
+util::Result<std::unique_ptr<port::NativeWebView>> Win32Platform::create_webview(
+    port::NativeWindow& window, const port::WebViewRequest& request,
+    port::WebViewObserver& observer) {
   if (!com_initialized_) return util::Error{"COM could not be initialised on the main thread"};
   // Every window of this desktop is one of its own.
   auto& parent = static_cast<Win32NativeWindow&>(window);

@@ -10,7 +10,7 @@
 namespace quarvex::platform::win32 {
 
 // The Windows desktop: Win32 windows, each filled by a web view of `engine`.
-class Win32Platform : public Platform {
+class Win32Platform : public port::Platform {
  public:
   // Without an engine every web view fails to be created; the presence check and its dialog
   // still work.
@@ -26,17 +26,17 @@ class Win32Platform : public Platform {
   std::optional<window::PhysicalPoint> cursor_position() override;
   window::FrameInsets frame_insets() override;
   window::SystemAppearance system_appearance() override;
-  util::Result<std::unique_ptr<NativeWindow>> create_window(const WindowRequest& request,
-                                                            WindowObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWindow>> create_window(
+      const port::WindowRequest& request, port::WindowObserver& observer) override;
   bool web_engine_installed() override;
   void show_message_dialog(const window::MessageDialog& dialog) override;
-  std::optional<std::filesystem::path> known_folder(KnownFolder folder) override;
+  std::optional<std::filesystem::path> known_folder(port::KnownFolder folder) override;
   std::string user_language() override;
   bool supports_transparent_web_views() override;
   bridge::PagePlatform page_platform() override { return bridge::PagePlatform::kWindows; }
-  util::Result<std::unique_ptr<NativeWebView>> create_webview(NativeWindow& window,
-                                                              const WebViewRequest& request,
-                                                              WebViewObserver& observer) override;
+  util::Result<std::unique_ptr<port::NativeWebView>> create_webview(
+      port::NativeWindow& window, const port::WebViewRequest& request,
+      port::WebViewObserver& observer) override;
 
  private:
   std::unique_ptr<WebViewEngine> engine_;

@@ -5,14 +5,14 @@
 namespace quarvex::platform::win32 {
 namespace {
 
-SizeKind size_kind(WPARAM size_type) {
+port::SizeKind size_kind(WPARAM size_type) {
   switch (size_type) {
     case SIZE_MINIMIZED:
-      return SizeKind::kMinimized;
+      return port::SizeKind::kMinimized;
     case SIZE_MAXIMIZED:
-      return SizeKind::kMaximized;
+      return port::SizeKind::kMaximized;
     default:
-      return SizeKind::kRestored;
+      return port::SizeKind::kRestored;
   }
 }
 
@@ -27,30 +27,30 @@ LRESULT CALLBACK Win32NativeWindow::procedure(HWND window, UINT message, WPARAM 
 
 // The observer may delete this object while it hears of the destruction; a caller of report()
 // touches nothing of it afterwards.
-void Win32NativeWindow::report(const std::function<void(WindowObserver&)>& call) {
-  WindowObserver& observer = observer_;
+void Win32NativeWindow::report(const std::function<void(port::WindowObserver&)>& call) {
+  port::WindowObserver& observer = observer_;
   loop_.guard([&] { call(observer); });
 }
 
 bool Win32NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
-      report([](WindowObserver& observer) { observer.on_close_requested(); });
+      report([](port::WindowObserver& observer) { observer.on_close_requested(); });
       return true;
     case WM_DESTROY:
       SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
       on_destroyed();
-      report([](WindowObserver& observer) { observer.on_window_destroyed(); });
+      report([](port::WindowObserver& observer) { observer.on_window_destroyed(); });
       return true;
     case WM_SIZE: {
       const window::WindowBounds now = bounds();
-      const SizeKind kind = size_kind(wparam);
-      report([&](WindowObserver& observer) { observer.on_resized(now, kind); });
+      const port::SizeKind kind = size_kind(wparam);
+      report([&](port::WindowObserver& observer) { observer.on_resized(now, kind); });
       return false;
     }
     case WM_MOVE: {
       const window::WindowBounds now = bounds();
-      report([&](WindowObserver& observer) { observer.on_moved(now); });
+      report([&](port::WindowObserver& observer) { observer.on_moved(now); });
       return false;
     }
     // The window is on its way; WM_MOVE tells the core once it has arrived.
@@ -58,17 +58,17 @@ bool Win32NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (move_follower_ != nullptr) move_follower_->notify_parent_moved();
       return false;
     case WM_SETFOCUS:
-      report([](WindowObserver& observer) { observer.on_focus_received(); });
+      report([](port::WindowObserver& observer) { observer.on_focus_received(); });
       return false;
     case WM_ENTERSIZEMOVE:
-      report([](WindowObserver& observer) { observer.on_size_move_started(); });
+      report([](port::WindowObserver& observer) { observer.on_size_move_started(); });
       return false;
     case WM_DPICHANGED: {
       // The core first sizes the client area for the new scale from the size the window had;
       // the system's rectangle then places it so that it stays under the pointer.
       const double scale = scale_factor_of(LOWORD(wparam));
       const RECT suggested = *reinterpret_cast<const RECT*>(lparam);
-      report([&](WindowObserver& observer) { observer.on_scale_factor_changed(scale); });
+      report([&](port::WindowObserver& observer) { observer.on_scale_factor_changed(scale); });
       if (window_ != nullptr) {
         SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                      suggested.right - suggested.left, suggested.bottom - suggested.top,
@@ -77,7 +77,7 @@ bool Win32NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return true;
     }
     case WM_SETTINGCHANGE:
-      report([](WindowObserver& observer) { observer.on_system_settings_changed(); });
+      report([](port::WindowObserver& observer) { observer.on_system_settings_changed(); });
       return false;
     default:
       return false;

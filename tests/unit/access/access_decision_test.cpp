@@ -13,8 +13,8 @@
 namespace quarvex::access {
 namespace {
 
-using testing::decide_once;
-using testing::program_context;
+using bridge::testing::decide_once;
+using bridge::testing::program_context;
 
 constexpr char kKey[] = "rX7#k2Lq9-Zt/4Wm+8Vb";
 constexpr char kWrongKey[] = "rX7#k2Lq9-Zt/4Wm+8Vc";
@@ -54,7 +54,7 @@ class DecisionHarness {
                                   protocols_};
   const PermissionAuthority permissions_;
   bridge::ChannelDataQueue channel_data_;
-  events::EventHub events_;
+  bridge::events::EventHub events_;
   PluginRegistry plugins_;
   std::ostringstream diagnostics_;
   const AccessDecision decision_;

@@ -119,7 +119,7 @@ std::string failure_text(const access::InvokeResponse& response) {
   return failure ? failure->value.get<std::string>() : "(success)";
 }
 
-TEST(commands::ChannelFetchPlugin, ReadsTheDataIdHeader) {
+TEST(ChannelFetchPlugin, ReadsTheDataIdHeader) {
   ChannelDataQueue queue;
   commands::ChannelFetchPlugin plugin(queue);
   for (const char* bad : {"", "-1", "4294967296", "1.0", "\x01"}) {

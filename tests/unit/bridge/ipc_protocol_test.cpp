@@ -55,16 +55,17 @@ class ProtocolHarness {
 };
 
 void expect_access_control(const access::HttpResponse& response) {
-  EXPECT_EQ(find_header(response.headers, "Access-Control-Allow-Origin"), "*");
-  EXPECT_EQ(find_header(response.headers, "Access-Control-Expose-Headers"), "Shell-Response");
+  EXPECT_EQ(access::find_header(response.headers, "Access-Control-Allow-Origin"), "*");
+  EXPECT_EQ(access::find_header(response.headers, "Access-Control-Expose-Headers"),
+            "Shell-Response");
 }
 
 void expect_plain_failure(const std::optional<access::HttpResponse>& response, int status,
                           std::string_view message) {
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, status);
-  EXPECT_EQ(find_header(response->headers, "Content-Type"), "text/plain");
-  EXPECT_FALSE(find_header(response->headers, "Shell-Response"));
+  EXPECT_EQ(access::find_header(response->headers, "Content-Type"), "text/plain");
+  EXPECT_FALSE(access::find_header(response->headers, "Shell-Response"));
   EXPECT_EQ(text_of(response->body), message);
   expect_access_control(*response);
 }
@@ -75,8 +76,8 @@ TEST(IpcProtocol, AnswersOptionsForAnyPath) {
       harness.handle({.method = "OPTIONS", .path = "/anything/at/all", .headers = {}, .body = {}});
   ASSERT_TRUE(response);
   EXPECT_EQ(response->status, 200);
-  EXPECT_EQ(find_header(response->headers, "Access-Control-Allow-Headers"), "*");
-  EXPECT_EQ(find_header(response->headers, "Access-Control-Max-Age"), "7200");
+  EXPECT_EQ(access::find_header(response->headers, "Access-Control-Allow-Headers"), "*");
+  EXPECT_EQ(access::find_header(response->headers, "Access-Control-Max-Age"), "7200");
   EXPECT_TRUE(response->body.empty());
   expect_access_control(*response);
   EXPECT_TRUE(harness.decided.empty());
@@ -126,8 +127,8 @@ TEST(IpcProtocol, RepliesToEveryOutcomeWithStatus200) {
     std::optional<access::HttpResponse> response = harness.handle(valid_post());
     ASSERT_TRUE(response) << c.name;
     EXPECT_EQ(response->status, 200) << c.name;
-    EXPECT_EQ(find_header(response->headers, "Content-Type"), c.content_type) << c.name;
-    EXPECT_EQ(find_header(response->headers, "Shell-Response"), c.outcome) << c.name;
+    EXPECT_EQ(access::find_header(response->headers, "Content-Type"), c.content_type) << c.name;
+    EXPECT_EQ(access::find_header(response->headers, "Shell-Response"), c.outcome) << c.name;
     EXPECT_EQ(text_of(response->body), c.body) << c.name;
     expect_access_control(*response);
     EXPECT_EQ(harness.decided, std::vector<std::string>{"plugin:window|title from editor in main"});

@@ -136,7 +136,7 @@ TEST(HeaderString, IsPrintableAsciiWithTheSpaceAndTabs) {
       {std::string("a\0b", 3), false},
   };
   for (const auto& [value, expected] : cases) {
-    EXPECT_EQ(is_header_string(value), expected) << value;
+    EXPECT_EQ(access::is_header_string(value), expected) << value;
   }
 }
 
@@ -213,7 +213,7 @@ TEST(IpcRequest, DecodesTheCommandAndKeepsEveryHeader) {
   EXPECT_EQ(request.command, "plugin:__SHELL_CHANNEL__|fetch\xEF\xBF\xBD");
   EXPECT_EQ(request.url.buffer(), "https://editor.quarvex.com");
   EXPECT_EQ(request.invoke_key, "abcdefghij0123456789");
-  EXPECT_EQ(find_header(request.headers, "shell-channel-id"), "7");
+  EXPECT_EQ(access::find_header(request.headers, "shell-channel-id"), "7");
   EXPECT_EQ(request.headers.size(), 6u);
 }
 

@@ -63,7 +63,7 @@ TEST_F(PostMessageTest, BuildsTheInvokeRequestFromTheRecord) {
   EXPECT_EQ(request.invoke_key, "key");
   EXPECT_EQ(request.webview_label, "main");
   EXPECT_EQ(request.body, access::InvokeBody(nlohmann::json{{"x", {1}}}));
-  EXPECT_EQ(find_header(request.headers, "shell-channel-id"), "3");
+  EXPECT_EQ(access::find_header(request.headers, "shell-channel-id"), "3");
 }
 
 TEST_F(PostMessageTest, TakesADocumentAddressWithAFragment) {

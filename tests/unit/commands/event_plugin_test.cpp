@@ -14,9 +14,9 @@
 namespace quarvex::commands {
 namespace {
 
-using events::delivery_script;
+using bridge::events::delivery_script;
+using bridge::testing::FakeWebView;
 using nlohmann::json;
-using testing::FakeWebView;
 
 const json kAnyTarget = {{"kind", "Any"}};
 
@@ -64,8 +64,8 @@ class EventPluginTest : public ::testing::Test {
     return std::exchange(webview.scripts, {});
   }
 
-  testing::MainThread main_thread_;
-  events::EventHub hub_;
+  bridge::testing::MainThread main_thread_;
+  bridge::events::EventHub hub_;
   EventPlugin plugin_{hub_};
   std::shared_ptr<FakeWebView> main_;
 };
@@ -78,11 +78,13 @@ TEST_F(EventPluginTest, ListenRegistersInThePageBeforeAnswering) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first.value(), "0");
   EXPECT_EQ(second.value(), "1");
-  EXPECT_EQ(take_scripts(*main_),
-            (std::vector<std::string>{
-                events::listen_script("saved", {events::EventTargetKind::kAny}, 0, 41),
-                events::listen_script("saved", {events::EventTargetKind::kWindow, "main"}, 1, 42),
-            }));
+  EXPECT_EQ(
+      take_scripts(*main_),
+      (std::vector<std::string>{
+          bridge::events::listen_script("saved", {bridge::events::EventTargetKind::kAny}, 0, 41),
+          bridge::events::listen_script("saved", {bridge::events::EventTargetKind::kWindow, "main"},
+                                        1, 42),
+      }));
 }
 
 TEST_F(EventPluginTest, ListenInAGoneWebViewFailsAndRecordsNothing) {

@@ -12,8 +12,8 @@
 namespace quarvex::runtime {
 namespace {
 
-using testing::FakeWebView;
-using testing::MainThread;
+using bridge::testing::FakeWebView;
+using bridge::testing::MainThread;
 
 constexpr char kKey[] = "abcdefghij0123456789";
 constexpr char kEditor[] = "https://editor.quarvex.com";

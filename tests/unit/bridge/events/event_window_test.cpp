@@ -79,7 +79,7 @@ class ListeningPage {
     };
     platform_.window("main")->webview()->fetch_ipc(
         std::move(request), [this, answered = std::move(answered)](access::HttpResponse reply) {
-          const bool ok = find_header(reply.headers, kResponseHeader) == "ok";
+          const bool ok = access::find_header(reply.headers, kResponseHeader) == "ok";
           EXPECT_TRUE(ok) << std::string(reply.body.begin(), reply.body.end());
           if (ok) ids.push_back(json::parse(reply.body).get<uint32_t>());
           answered();
