@@ -33,7 +33,7 @@ add_custom_command(
           --include-dir=${CMAKE_BINARY_DIR}/generated -i app.rc -o ${QUARVEX_RESOURCE_OBJECT}
   WORKING_DIRECTORY ${QUARVEX_WINDOWS_RESOURCES}
   DEPENDS ${QUARVEX_WINDOWS_RESOURCES}/app.rc ${QUARVEX_WINDOWS_RESOURCES}/app.manifest
-          ${CMAKE_BINARY_DIR}/generated/app/product_version.h
+          ${CMAKE_BINARY_DIR}/generated/app/product_identity.h
           ${CMAKE_SOURCE_DIR}/resources/icons/icon.ico
   COMMENT "Compiling the Windows resources"
   VERBATIM)

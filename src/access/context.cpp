@@ -2,18 +2,18 @@
 
 #include "app/editor_address.h"
 #include "app/embedded_assets.h"
-#include "app/product_version.h"
+#include "app/product_identity.h"
 #include "util/fatal.h"
 
 namespace quarvex::access {
 namespace {
 
-constexpr char kProductName[] = "QUARVEX";
+constexpr char kProductName[] = QUARVEX_PRODUCT_NAME;
 constexpr char kVersion[] = QUARVEX_VERSION_TEXT;
-constexpr char kIdentifier[] = "com.quarvex.editor";
-constexpr char kMainWindowTitle[] = "QUAR VEX";
-constexpr char kAuthors[] = "the QUARVEX developers";
-constexpr char kDescription[] = "Terminel Of js/py";
+constexpr char kIdentifier[] = QUARVEX_IDENTIFIER;
+constexpr char kMainWindowTitle[] = QUARVEX_MAIN_WINDOW_TITLE;
+constexpr char kAuthors[] = QUARVEX_AUTHORS;
+constexpr char kDescription[] = QUARVEX_DESCRIPTION;
 
 template <typename T>
 T value_or_fatal(util::Result<T> result, std::string_view what) {

@@ -21,6 +21,7 @@ from x11_windows import Display  # noqa: E402
 PROGRAM = os.environ.get("QUARVEX_PACKAGED_PROGRAM", "")
 VERSION = os.environ.get("QUARVEX_VERSION", "")
 BUILD_DEB = os.environ.get("QUARVEX_BUILD_DEB", "")
+DEB_DATA = os.environ.get("QUARVEX_DEB_DATA", "")
 PACKAGE_DIR = os.environ.get("QUARVEX_PACKAGE_DIR", "")
 PORT = int(os.environ.get("QUARVEX_PACKAGE_PORT", "0"))
 PAGE_DIR = pathlib.Path(__file__).parent / "page"
@@ -39,7 +40,7 @@ def run(*command, **options):
 class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        built = run(sys.executable, BUILD_DEB, PROGRAM, VERSION, PACKAGE_DIR, check=True)
+        built = run(sys.executable, BUILD_DEB, PROGRAM, DEB_DATA, PACKAGE_DIR, check=True)
         cls.package = pathlib.Path(built.stdout.strip())
         root = tempfile.TemporaryDirectory()
         cls.addClassCleanup(root.cleanup)
