@@ -32,6 +32,11 @@ run: configure
 	cmake --build $(BUILD_DIR) --target quarvex_e2e_remote
 	./scripts/run.sh $(BUILD_DIR)
 
+# The developer's quick loop: only the unit tests, built and run.
+unit-test: configure
+	cmake --build $(BUILD_DIR) --target quarvex_unit_tests quarvex_gtk_unit_tests
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -L unit
+
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	$(MAKE) asan-test
