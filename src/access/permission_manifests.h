@@ -16,8 +16,8 @@ std::string command_key(std::string_view manifest_key, std::string_view command)
 // "allow-set-title" for ("allow", "set_title").
 std::string permission_identifier(std::string_view action, std::string_view command);
 
-// The manifests of the shell's command namespaces: an allow and a deny permission for every
-// command, and the default sets, with the `core` default set gathering those of the namespaces.
+// The manifests of the command groups' tables: an allow and a deny permission for every command,
+// and the default sets, with the `core` default set gathering those of the groups.
 Manifests build_permission_manifests();
 
 }  // namespace quarvex::access

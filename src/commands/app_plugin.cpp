@@ -1,5 +1,8 @@
 #include "commands/app_plugin.h"
 
+#include <nlohmann/json.hpp>
+
+#include "access/command_groups.h"
 #include "util/json_text.h"
 
 namespace quarvex::commands {
@@ -13,33 +16,40 @@ nlohmann::json image_json(const app::Image& image) {
 
 }  // namespace
 
-AppPlugin::AppPlugin(AppInfo info) : info_(std::move(info)) {
-  fixed_answers_ = {
-      {"name", util::to_json_text(info_.name)},
-      {"version", util::to_json_text(info_.version)},
-      {"identifier", util::to_json_text(info_.identifier)},
-      {"shell_version", util::to_json_text(kShellVersion)},
-  };
-}
+constexpr CommandHandler<AppPlugin::Answer> AppPlugin::kAnswers[] = {
+    {"version", &AppPlugin::version},
+    {"name", &AppPlugin::name},
+    {"shell_version", &AppPlugin::shell_version},
+    {"identifier", &AppPlugin::identifier},
+    {"bundle_type", &AppPlugin::bundle_type},
+    {"default_window_icon", &AppPlugin::default_window_icon},
+};
+
+AppPlugin::AppPlugin(AppInfo info) : info_(std::move(info)) {}
 
 bool AppPlugin::handle(access::InvokeRequest& request, const access::AccessResult&) {
-  std::optional<std::string> answer = answer_to(request.command);
-  if (!answer) return false;
-  request.reply(access::InvokeSuccess{std::move(*answer)});
+  static_assert(answers_as_granted(access::kAppCommands, kAnswers));
+  const Answer* answer = find_handler(kAnswers, request.command);
+  if (answer == nullptr) return false;
+  request.reply(access::InvokeSuccess{(this->**answer)()});
   return true;
 }
 
-std::optional<std::string> AppPlugin::answer_to(std::string_view command) const {
-  if (const auto fixed = fixed_answers_.find(command); fixed != fixed_answers_.end()) {
-    return fixed->second;
-  }
-  if (command == "bundle_type") {
-    const std::optional<app::InstallType> type = info_.install_type();
-    return type ? util::to_json_text(app::install_type_name(*type)) : "null";
-  }
-  if (command == "default_window_icon")
-    return util::to_json_text(image_json(info_.default_window_icon));
-  return std::nullopt;
+std::string AppPlugin::name() const { return util::to_json_text(info_.name); }
+
+std::string AppPlugin::version() const { return util::to_json_text(info_.version); }
+
+std::string AppPlugin::shell_version() const { return util::to_json_text(kShellVersion); }
+
+std::string AppPlugin::identifier() const { return util::to_json_text(info_.identifier); }
+
+std::string AppPlugin::bundle_type() const {
+  const std::optional<app::InstallType> type = info_.install_type();
+  return type ? util::to_json_text(app::install_type_name(*type)) : "null";
+}
+
+std::string AppPlugin::default_window_icon() const {
+  return util::to_json_text(image_json(info_.default_window_icon));
 }
 
 }  // namespace quarvex::commands

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include "access/plugin_registry.h"
 #include "app/default_window_icon.h"
 #include "app/install_type.h"
+#include "commands/command_handlers.h"
 
 namespace quarvex::commands {
 
@@ -34,12 +34,18 @@ class AppPlugin : public access::Plugin {
   bool handle(access::InvokeRequest& request, const access::AccessResult& access) override;
 
  private:
-  // JSON text of the answer, or nothing for a command this namespace does not have.
-  std::optional<std::string> answer_to(std::string_view command) const;
+  // Each gives the JSON text of its command's answer.
+  using Answer = std::string (AppPlugin::*)() const;
+  static const CommandHandler<Answer> kAnswers[];
+
+  std::string name() const;
+  std::string version() const;
+  std::string shell_version() const;
+  std::string identifier() const;
+  std::string bundle_type() const;
+  std::string default_window_icon() const;
 
   AppInfo info_;
-  // Answers that never change, serialised once.
-  std::map<std::string, std::string, std::less<>> fixed_answers_;
 };
 
 }  // namespace quarvex::commands

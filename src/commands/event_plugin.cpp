@@ -1,5 +1,6 @@
 #include "commands/event_plugin.h"
 
+#include "access/command_groups.h"
 #include "commands/event_plugin_arguments.h"
 
 namespace quarvex::commands {
@@ -15,18 +16,23 @@ void reply_with(const access::ReplyChannel& reply, const util::Status& status) {
 
 }  // namespace
 
+template <util::Status (EventPlugin::*command)(const access::InvokeRequest&)>
+void EventPlugin::answer_at_once(access::InvokeRequest& request) {
+  reply_with(request.reply, (this->*command)(request));
+}
+
+constexpr CommandHandler<EventPlugin::Command> EventPlugin::kCommands[] = {
+    {"listen", &EventPlugin::listen},
+    {"unlisten", &EventPlugin::answer_at_once<&EventPlugin::unlisten>},
+    {"emit", &EventPlugin::answer_at_once<&EventPlugin::emit>},
+    {"emit_to", &EventPlugin::answer_at_once<&EventPlugin::emit_to>},
+};
+
 bool EventPlugin::handle(access::InvokeRequest& request, const access::AccessResult&) {
-  if (request.command == "listen") {
-    listen(request);
-  } else if (request.command == "unlisten") {
-    reply_with(request.reply, unlisten(request));
-  } else if (request.command == "emit") {
-    reply_with(request.reply, emit(request));
-  } else if (request.command == "emit_to") {
-    reply_with(request.reply, emit_to(request));
-  } else {
-    return false;
-  }
+  static_assert(answers_as_granted(access::kEventCommands, kCommands));
+  const Command* command = find_handler(kCommands, request.command);
+  if (command == nullptr) return false;
+  (this->**command)(request);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "access/plugin_registry.h"
 #include "bridge/events/event_hub.h"
+#include "commands/command_handlers.h"
 
 namespace quarvex::commands {
 
@@ -14,6 +15,13 @@ class EventPlugin : public access::Plugin {
   bool handle(access::InvokeRequest& request, const access::AccessResult& access) override;
 
  private:
+  using Command = void (EventPlugin::*)(access::InvokeRequest& request);
+  static const CommandHandler<Command> kCommands[];
+
+  // Replies to `request` at once with what `command` gives: null, or its failure.
+  template <util::Status (EventPlugin::*command)(const access::InvokeRequest&)>
+  void answer_at_once(access::InvokeRequest& request);
+
   void listen(access::InvokeRequest& request);
   util::Status unlisten(const access::InvokeRequest& request);
   util::Status emit(const access::InvokeRequest& request);

@@ -1,5 +1,8 @@
 #include "commands/path_plugin.h"
 
+#include <functional>
+
+#include "access/command_groups.h"
 #include "bridge/command_arguments.h"
 
 namespace quarvex::commands {
@@ -39,14 +42,7 @@ const NamedFolder* named_folder(std::string_view name) {
   return nullptr;
 }
 
-// A command that reads `path` and answers with a text or a flag of it.
-template <typename Answer>
-CommandOutcome of_path(const bridge::CommandArguments& arguments, Answer answer) {
-  const util::Result<std::string> path = arguments.text("path");
-  if (!path) return path.error();
-  return nlohmann::json(answer(path.value()));
-}
-
+// A command that reads `paths` and answers with what `answer` makes of them.
 template <typename Answer>
 CommandOutcome of_paths(const bridge::CommandArguments& arguments, Answer answer) {
   const util::Result<std::vector<std::string>> paths = arguments.texts("paths");
@@ -56,37 +52,46 @@ CommandOutcome of_paths(const bridge::CommandArguments& arguments, Answer answer
 
 }  // namespace
 
+template <auto transform>
+CommandOutcome PathPlugin::of_path(const bridge::CommandArguments& arguments) const {
+  const util::Result<std::string> path = arguments.text("path");
+  if (!path) return path.error();
+  return nlohmann::json(std::invoke(transform, syntax_, path.value()));
+}
+
+constexpr CommandHandler<PathPlugin::Answer> PathPlugin::kAnswers[] = {
+    {"resolve_directory", &PathPlugin::resolve_directory},
+    {"resolve", &PathPlugin::resolve},
+    {"normalize", &PathPlugin::of_path<&PathSyntax::normalize>},
+    {"join", &PathPlugin::join},
+    {"dirname", &PathPlugin::of_path<&PathSyntax::dirname>},
+    {"extname", &PathPlugin::of_path<&PathSyntax::extname>},
+    {"basename", &PathPlugin::basename},
+    {"is_absolute", &PathPlugin::of_path<&PathSyntax::is_absolute>},
+};
+
 std::optional<CommandOutcome> PathPlugin::outcome(const access::InvokeRequest& request) {
-  const std::string& command = request.command;
-  const bridge::CommandArguments arguments(request);
-  const PathSyntax& syntax = syntax_;
-  if (command == "resolve_directory") return resolve_directory(arguments);
-  if (command == "resolve") {
-    return of_paths(arguments,
-                    [&](const auto& paths) { return syntax.resolve(current_directory_, paths); });
-  }
-  if (command == "join") {
-    return of_paths(arguments, [&](const auto& paths) { return syntax.join(paths); });
-  }
-  if (command == "normalize") {
-    return of_path(arguments, [&](const auto& path) { return syntax.normalize(path); });
-  }
-  if (command == "dirname") {
-    return of_path(arguments, [&](const auto& path) { return syntax.dirname(path); });
-  }
-  if (command == "extname") {
-    return of_path(arguments, [&](const auto& path) { return syntax.extname(path); });
-  }
-  if (command == "is_absolute") {
-    return of_path(arguments, [&](const auto& path) { return syntax.is_absolute(path); });
-  }
-  if (command == "basename") {
-    const util::Result<std::string> suffix = arguments.text_or("ext", "");
-    if (!suffix) return CommandOutcome(suffix.error());
-    return of_path(arguments,
-                   [&](const auto& path) { return syntax.basename(path, suffix.value()); });
-  }
-  return std::nullopt;
+  static_assert(answers_as_granted(access::kPathCommands, kAnswers));
+  const Answer* answer = find_handler(kAnswers, request.command);
+  if (answer == nullptr) return std::nullopt;
+  return (this->**answer)(bridge::CommandArguments(request));
+}
+
+CommandOutcome PathPlugin::resolve(const bridge::CommandArguments& arguments) const {
+  return of_paths(arguments,
+                  [&](const auto& paths) { return syntax_.resolve(current_directory_, paths); });
+}
+
+CommandOutcome PathPlugin::join(const bridge::CommandArguments& arguments) const {
+  return of_paths(arguments, [&](const auto& paths) { return syntax_.join(paths); });
+}
+
+CommandOutcome PathPlugin::basename(const bridge::CommandArguments& arguments) const {
+  const util::Result<std::string> suffix = arguments.text_or("ext", "");
+  if (!suffix) return suffix.error();
+  const util::Result<std::string> path = arguments.text("path");
+  if (!path) return path.error();
+  return nlohmann::json(syntax_.basename(path.value(), suffix.value()));
 }
 
 CommandOutcome PathPlugin::resolve_directory(const bridge::CommandArguments& arguments) const {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/command_handlers.h"
 #include "commands/path_plugin_syntax.h"
 #include "commands/window_plugin_support.h"
 #include "port/platform.h"
@@ -27,8 +28,17 @@ class PathPlugin : public AnsweringPlugin {
         current_directory_(std::move(current_directory)) {}
 
  private:
+  using Answer = CommandOutcome (PathPlugin::*)(const bridge::CommandArguments& arguments) const;
+  static const CommandHandler<Answer> kAnswers[];
+
   std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) override;
   CommandOutcome resolve_directory(const bridge::CommandArguments& arguments) const;
+  CommandOutcome resolve(const bridge::CommandArguments& arguments) const;
+  CommandOutcome join(const bridge::CommandArguments& arguments) const;
+  CommandOutcome basename(const bridge::CommandArguments& arguments) const;
+  // A command that reads `path` and answers with what `transform` makes of it.
+  template <auto transform>
+  CommandOutcome of_path(const bridge::CommandArguments& arguments) const;
 
   PathSyntax syntax_;
   port::Platform& platform_;

@@ -1,26 +1,48 @@
 #include "commands/webview_plugin.h"
 
+#include "access/command_groups.h"
+
 namespace quarvex::commands {
 
+constexpr CommandHandler<WebviewPlugin::Answer> WebviewPlugin::kAnswers[] = {
+    {"get_all_webviews", &WebviewPlugin::all_webviews},
+    {"webview_position", &WebviewPlugin::position},
+    {"webview_size", &WebviewPlugin::size},
+    {"internal_toggle_devtools", &WebviewPlugin::toggle_devtools},
+};
+
 std::optional<CommandOutcome> WebviewPlugin::outcome(const access::InvokeRequest& request) {
-  const std::string& command = request.command;
-  if (command == "get_all_webviews") {
-    nlohmann::json webviews = nlohmann::json::array();
-    for (const std::string& label : windows_.labels()) {
-      if (!windows_.find(label)->state().webview_size) continue;
-      webviews.push_back({{"label", label}, {"windowLabel", label}});
-    }
-    return CommandOutcome(std::move(webviews));
+  static_assert(answers_as_granted(access::kWebviewCommands, kAnswers));
+  const Answer* answer = find_handler(kAnswers, request.command);
+  if (answer == nullptr) return std::nullopt;
+  return (this->**answer)(request);
+}
+
+CommandOutcome WebviewPlugin::all_webviews(const access::InvokeRequest&) const {
+  nlohmann::json webviews = nlohmann::json::array();
+  for (const std::string& label : windows_.labels()) {
+    if (!windows_.find(label)->state().webview_size) continue;
+    webviews.push_back({{"label", label}, {"windowLabel", label}});
   }
-  if (command == "webview_position" || command == "webview_size") {
-    const util::Result<window::PhysicalSize> size = webview_size(request);
-    if (!size) return CommandOutcome(size.error());
-    if (command == "webview_size") return CommandOutcome(size_json(size.value()));
-    return CommandOutcome(position_json({}));
-  }
-  // Developer tools are off in every web view of this program, so there is nothing to toggle.
-  if (command == "internal_toggle_devtools") return CommandOutcome(nlohmann::json(nullptr));
-  return std::nullopt;
+  return webviews;
+}
+
+// The web view fills its window's client area from its origin.
+CommandOutcome WebviewPlugin::position(const access::InvokeRequest& request) const {
+  const util::Result<window::PhysicalSize> size = webview_size(request);
+  if (!size) return size.error();
+  return position_json({});
+}
+
+CommandOutcome WebviewPlugin::size(const access::InvokeRequest& request) const {
+  const util::Result<window::PhysicalSize> size = webview_size(request);
+  if (!size) return size.error();
+  return size_json(size.value());
+}
+
+// Developer tools are off in every web view of this program, so there is nothing to toggle.
+CommandOutcome WebviewPlugin::toggle_devtools(const access::InvokeRequest&) const {
+  return nlohmann::json(nullptr);
 }
 
 // Each window's one web view carries the window's label.

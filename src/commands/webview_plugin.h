@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "commands/command_handlers.h"
 #include "commands/window_plugin_support.h"
 #include "shell/window_registry.h"
 
@@ -15,7 +16,14 @@ class WebviewPlugin : public AnsweringPlugin {
   explicit WebviewPlugin(shell::WindowRegistry& windows) : windows_(windows) {}
 
  private:
+  using Answer = CommandOutcome (WebviewPlugin::*)(const access::InvokeRequest& request) const;
+  static const CommandHandler<Answer> kAnswers[];
+
   std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) override;
+  CommandOutcome all_webviews(const access::InvokeRequest& request) const;
+  CommandOutcome position(const access::InvokeRequest& request) const;
+  CommandOutcome size(const access::InvokeRequest& request) const;
+  CommandOutcome toggle_devtools(const access::InvokeRequest& request) const;
   util::Result<window::PhysicalSize> webview_size(const access::InvokeRequest& request) const;
 
   shell::WindowRegistry& windows_;

@@ -1,7 +1,9 @@
 #include "commands/window_plugin.h"
 
 #include <algorithm>
+#include <functional>
 
+#include "access/command_groups.h"
 #include "window/placement.h"
 #include "window/theme.h"
 
@@ -10,32 +12,19 @@ namespace {
 
 using window::WindowState;
 
-struct StateQuery {
-  std::string_view command;
-  nlohmann::json (*answer)(const WindowState& state);
-};
+nlohmann::json inner_position(const WindowState& state) {
+  return position_json(state.bounds.inner.position);
+}
 
-constexpr StateQuery kStateQueries[] = {
-    {"scale_factor", [](const WindowState& s) -> nlohmann::json { return s.scale_factor; }},
-    {"inner_position", [](const WindowState& s) { return position_json(s.bounds.inner.position); }},
-    {"outer_position", [](const WindowState& s) { return position_json(s.bounds.outer.position); }},
-    {"inner_size", [](const WindowState& s) { return size_json(s.bounds.inner.size); }},
-    {"outer_size", [](const WindowState& s) { return size_json(s.bounds.outer.size); }},
-    {"is_fullscreen", [](const WindowState& s) -> nlohmann::json { return s.fullscreen; }},
-    {"is_minimized", [](const WindowState& s) -> nlohmann::json { return s.minimized; }},
-    {"is_maximized", [](const WindowState& s) -> nlohmann::json { return s.maximized; }},
-    {"is_focused", [](const WindowState& s) -> nlohmann::json { return s.focused; }},
-    {"is_decorated", [](const WindowState& s) -> nlohmann::json { return s.decorated; }},
-    {"is_resizable", [](const WindowState& s) -> nlohmann::json { return s.resizable; }},
-    {"is_maximizable", [](const WindowState& s) -> nlohmann::json { return s.maximizable; }},
-    {"is_minimizable", [](const WindowState& s) -> nlohmann::json { return s.minimizable; }},
-    {"is_closable", [](const WindowState& s) -> nlohmann::json { return s.closable; }},
-    {"is_visible", [](const WindowState& s) -> nlohmann::json { return s.visible; }},
-    {"is_enabled", [](const WindowState& s) -> nlohmann::json { return s.enabled; }},
-    {"is_always_on_top", [](const WindowState& s) -> nlohmann::json { return s.always_on_top; }},
-    {"title", [](const WindowState& s) -> nlohmann::json { return s.title; }},
-    {"theme", [](const WindowState& s) -> nlohmann::json { return window::theme_name(s.theme); }},
-};
+nlohmann::json outer_position(const WindowState& state) {
+  return position_json(state.bounds.outer.position);
+}
+
+nlohmann::json inner_size(const WindowState& state) { return size_json(state.bounds.inner.size); }
+
+nlohmann::json outer_size(const WindowState& state) { return size_json(state.bounds.outer.size); }
+
+nlohmann::json theme(const WindowState& state) { return window::theme_name(state.theme); }
 
 nlohmann::json monitor_json(const window::Monitor* monitor) {
   if (monitor == nullptr) return nullptr;
@@ -62,47 +51,79 @@ int64_t overlap(const window::PhysicalRect& a, const window::PhysicalRect& b) {
 
 }  // namespace
 
-std::optional<CommandOutcome> WindowPlugin::outcome(const access::InvokeRequest& request) {
-  const std::string& command = request.command;
-  for (const StateQuery& query : kStateQueries) {
-    if (command != query.command) continue;
-    const auto window = target(request);
-    if (!window) return CommandOutcome(window.error());
-    return CommandOutcome(query.answer(window.value()->state()));
-  }
-  if (command == "get_all_windows") return CommandOutcome(nlohmann::json(windows_.labels()));
-  if (command == "available_monitors") {
-    nlohmann::json monitors = nlohmann::json::array();
-    for (const window::Monitor& monitor : platform_.monitors()) {
-      monitors.push_back(monitor_json(&monitor));
-    }
-    return CommandOutcome(std::move(monitors));
-  }
-  if (command == "primary_monitor") {
-    return CommandOutcome(monitor_json(window::primary_monitor(platform_.monitors())));
-  }
-  if (command == "current_monitor") return current_monitor(request);
-  if (command == "monitor_from_point") return monitor_from_point(request);
-  if (command == "cursor_position") {
-    const std::optional<window::PhysicalPoint> cursor = platform_.cursor_position();
-    if (!cursor) return CommandOutcome(util::Error{"the cursor position is not available"});
-    return CommandOutcome(nlohmann::json{{"x", cursor->x}, {"y", cursor->y}});
-  }
-  if (command == "internal_toggle_maximize" || command == "start_dragging") {
-    return act_on_window(request);
-  }
-  return std::nullopt;
+template <auto read>
+CommandOutcome WindowPlugin::of_state(const access::InvokeRequest& request) {
+  const auto window = target(request);
+  if (!window) return window.error();
+  return nlohmann::json(std::invoke(read, window.value()->state()));
 }
 
+template <void (shell::ShellWindow::*act)()>
 CommandOutcome WindowPlugin::act_on_window(const access::InvokeRequest& request) {
   const auto window = target(request);
   if (!window) return window.error();
-  if (request.command == "start_dragging") {
-    window.value()->start_dragging();
-  } else {
-    window.value()->toggle_maximize();
-  }
+  (window.value()->*act)();
   return nlohmann::json(nullptr);
+}
+
+constexpr CommandHandler<WindowPlugin::Answer> WindowPlugin::kAnswers[] = {
+    {"get_all_windows", &WindowPlugin::all_windows},
+    {"scale_factor", &WindowPlugin::of_state<&WindowState::scale_factor>},
+    {"inner_position", &WindowPlugin::of_state<inner_position>},
+    {"outer_position", &WindowPlugin::of_state<outer_position>},
+    {"inner_size", &WindowPlugin::of_state<inner_size>},
+    {"outer_size", &WindowPlugin::of_state<outer_size>},
+    {"is_fullscreen", &WindowPlugin::of_state<&WindowState::fullscreen>},
+    {"is_minimized", &WindowPlugin::of_state<&WindowState::minimized>},
+    {"is_maximized", &WindowPlugin::of_state<&WindowState::maximized>},
+    {"is_focused", &WindowPlugin::of_state<&WindowState::focused>},
+    {"is_decorated", &WindowPlugin::of_state<&WindowState::decorated>},
+    {"is_resizable", &WindowPlugin::of_state<&WindowState::resizable>},
+    {"is_maximizable", &WindowPlugin::of_state<&WindowState::maximizable>},
+    {"is_minimizable", &WindowPlugin::of_state<&WindowState::minimizable>},
+    {"is_closable", &WindowPlugin::of_state<&WindowState::closable>},
+    {"is_visible", &WindowPlugin::of_state<&WindowState::visible>},
+    {"is_enabled", &WindowPlugin::of_state<&WindowState::enabled>},
+    {"title", &WindowPlugin::of_state<&WindowState::title>},
+    {"current_monitor", &WindowPlugin::current_monitor},
+    {"primary_monitor", &WindowPlugin::primary_monitor},
+    {"monitor_from_point", &WindowPlugin::monitor_from_point},
+    {"available_monitors", &WindowPlugin::available_monitors},
+    {"cursor_position", &WindowPlugin::cursor_position},
+    {"theme", &WindowPlugin::of_state<theme>},
+    {"is_always_on_top", &WindowPlugin::of_state<&WindowState::always_on_top>},
+    {"internal_toggle_maximize",
+     &WindowPlugin::act_on_window<&shell::ShellWindow::toggle_maximize>},
+    {"start_dragging", &WindowPlugin::act_on_window<&shell::ShellWindow::start_dragging>},
+};
+
+std::optional<CommandOutcome> WindowPlugin::outcome(const access::InvokeRequest& request) {
+  static_assert(answers_as_granted(access::kWindowCommands, kAnswers));
+  const Answer* answer = find_handler(kAnswers, request.command);
+  if (answer == nullptr) return std::nullopt;
+  return (this->**answer)(request);
+}
+
+CommandOutcome WindowPlugin::all_windows(const access::InvokeRequest&) {
+  return nlohmann::json(windows_.labels());
+}
+
+CommandOutcome WindowPlugin::available_monitors(const access::InvokeRequest&) {
+  nlohmann::json monitors = nlohmann::json::array();
+  for (const window::Monitor& monitor : platform_.monitors()) {
+    monitors.push_back(monitor_json(&monitor));
+  }
+  return monitors;
+}
+
+CommandOutcome WindowPlugin::primary_monitor(const access::InvokeRequest&) {
+  return monitor_json(window::primary_monitor(platform_.monitors()));
+}
+
+CommandOutcome WindowPlugin::cursor_position(const access::InvokeRequest&) {
+  const std::optional<window::PhysicalPoint> cursor = platform_.cursor_position();
+  if (!cursor) return util::Error{"the cursor position is not available"};
+  return nlohmann::json{{"x", cursor->x}, {"y", cursor->y}};
 }
 
 CommandOutcome WindowPlugin::monitor_from_point(const access::InvokeRequest& request) {

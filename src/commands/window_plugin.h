@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "commands/command_handlers.h"
 #include "commands/window_plugin_support.h"
 #include "port/platform.h"
 #include "shell/window_registry.h"
@@ -19,10 +20,23 @@ class WindowPlugin : public AnsweringPlugin {
       : windows_(windows), platform_(platform) {}
 
  private:
+  using Answer = CommandOutcome (WindowPlugin::*)(const access::InvokeRequest& request);
+  static const CommandHandler<Answer> kAnswers[];
+
   std::optional<CommandOutcome> outcome(const access::InvokeRequest& request) override;
+  // Answers with what `read` takes from the addressed window's state: a field of it, or a
+  // function of it.
+  template <auto read>
+  CommandOutcome of_state(const access::InvokeRequest& request);
+  // Has the addressed window do `act`.
+  template <void (shell::ShellWindow::*act)()>
   CommandOutcome act_on_window(const access::InvokeRequest& request);
-  CommandOutcome monitor_from_point(const access::InvokeRequest& request);
+  CommandOutcome all_windows(const access::InvokeRequest& request);
+  CommandOutcome available_monitors(const access::InvokeRequest& request);
+  CommandOutcome primary_monitor(const access::InvokeRequest& request);
   CommandOutcome current_monitor(const access::InvokeRequest& request);
+  CommandOutcome monitor_from_point(const access::InvokeRequest& request);
+  CommandOutcome cursor_position(const access::InvokeRequest& request);
   util::Result<shell::ShellWindow*> target(const access::InvokeRequest& request) const;
 
   shell::WindowRegistry& windows_;
