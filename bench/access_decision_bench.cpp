@@ -4,7 +4,7 @@
 
 #include "access/access_decision.h"
 #include "access/context.h"
-#include "commands/standard_plugins.h"
+#include "commands/plugin_registration.h"
 
 namespace quarvex::bridge {
 namespace {

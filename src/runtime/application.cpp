@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "bridge/events/builtin_events.h"
-#include "runtime/window_plugins.h"
+#include "commands/plugin_registration.h"
 #include "util/fatal.h"
 
 namespace quarvex::runtime {
@@ -34,8 +34,8 @@ util::Status Application::wire_bridge() {
                                         builder_.app_command_handler());
   if (!services) return services.error();
   bridge_ = std::move(services).value();
-  util::Status registered = register_window_plugins(bridge_->plugins(), windows_, platform_,
-                                                    context_.config.identity.identifier);
+  util::Status registered = commands::register_window_plugins(
+      bridge_->plugins(), windows_, platform_, context_.config.identity.identifier);
   if (!registered) return registered;
   page_bridge_.emplace(bridge_->page_bridge(
       [&platform = platform_](std::function<void()> task) { platform.post(std::move(task)); }));

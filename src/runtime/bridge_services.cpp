@@ -1,6 +1,6 @@
 #include "runtime/bridge_services.h"
 
-#include "commands/standard_plugins.h"
+#include "commands/plugin_registration.h"
 
 namespace quarvex::runtime {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "access/permission_manifests.h"
-#include "commands/standard_plugins.h"
+#include "commands/plugin_registration.h"
 #include "decision_test_support.h"
 
 namespace quarvex::access {

@@ -1,4 +1,4 @@
-#include "runtime/window_plugins.h"
+#include "commands/plugin_registration.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
 
-namespace quarvex::runtime {
+namespace quarvex::commands {
 namespace {
 
 using bridge::testing::program_context;
@@ -183,4 +183,4 @@ TEST(WindowPlugins, NamesAreRegisteredOnce) {
 }
 
 }  // namespace
-}  // namespace quarvex::runtime
+}  // namespace quarvex::commands

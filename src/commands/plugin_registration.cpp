@@ -1,5 +1,6 @@
-#include "commands/standard_plugins.h"
+#include "commands/plugin_registration.h"
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -7,6 +8,9 @@
 #include "commands/app_plugin.h"
 #include "commands/channel_fetch_plugin.h"
 #include "commands/event_plugin.h"
+#include "commands/path_plugin.h"
+#include "commands/webview_plugin.h"
+#include "commands/window_plugin.h"
 
 namespace quarvex::commands {
 namespace {
@@ -45,6 +49,24 @@ util::Status register_standard_plugins(access::PluginRegistry& registry,
     added = registry.add(std::string(name), std::make_unique<CommandlessPlugin>());
   }
   return added;
+}
+
+util::Status register_window_plugins(access::PluginRegistry& registry,
+                                     shell::WindowRegistry& windows, port::Platform& platform,
+                                     std::string identifier) {
+  if (auto added = registry.add("window", std::make_unique<WindowPlugin>(windows, platform));
+      !added) {
+    return added;
+  }
+  if (auto added = registry.add("webview", std::make_unique<WebviewPlugin>(windows)); !added) {
+    return added;
+  }
+  // The program never changes its working folder, so it is read once.
+  std::error_code unreadable;
+  const std::filesystem::path current = std::filesystem::current_path(unreadable);
+  return registry.add("path", std::make_unique<PathPlugin>(
+                                  platform.page_platform(), platform, std::move(identifier),
+                                  unreadable ? std::string() : current.string()));
 }
 
 }  // namespace quarvex::commands
