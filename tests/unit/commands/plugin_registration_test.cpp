@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "access/access_decision.h"
+#include "access/command_groups.h"
 #include "decision_test_support.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
@@ -180,6 +184,42 @@ TEST(WindowPlugins, NamesAreRegisteredOnce) {
   access::PluginRegistry plugins;
   ASSERT_TRUE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());
   EXPECT_FALSE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());
+}
+
+// Each plugin is asked about every command of its group's table, on a desktop with no window
+// open, so that the commands of a window answer with a failure but are answered all the same.
+// What the handlers name beyond their tables is refused when they are compiled.
+TEST(ProgramPlugins, AnswerEveryCommandTheirGroupGrantsAndNoneItLeavesOut) {
+  platform::headless::HeadlessPlatform platform;
+  shell::WindowRegistry windows;
+  bridge::ChannelDataQueue channel_data;
+  bridge::events::EventHub events;
+  access::PluginRegistry plugins;
+  ASSERT_TRUE(register_standard_plugins(plugins, program_context(), channel_data, events).ok());
+  ASSERT_TRUE(register_window_plugins(plugins, windows, platform, "com.quarvex.editor").ok());
+  // The groups whose plugins answer commands, with the commands they answer that their default
+  // sets do not grant. Every other group's plugin, if it has one, answers nothing.
+  const std::map<std::string_view, std::set<std::string_view>> answered_groups = {
+      {"app", {"default_window_icon"}}, {"event", {}}, {"path", {}}, {"webview", {}},
+      {"window", {"start_dragging"}},
+  };
+
+  for (const access::CommandGroup& group : access::kCommandGroups) {
+    const std::string_view plugin = group.manifest_key.substr(group.manifest_key.find(':') + 1);
+    const auto answered = answered_groups.find(plugin);
+    for (const access::GroupCommand& command : group.commands) {
+      const bool expected =
+          answered != answered_groups.end() && (command.by_default == access::ByDefault::kAllowed ||
+                                                answered->second.contains(command.name));
+      InvokeRequest request{.command = std::string(command.name),
+                            .webview_label = "main",
+                            .window_label = "main",
+                            .reply = [](InvokeResponse) {}};
+      EXPECT_EQ(plugins.dispatch(plugin, request, {}) == access::DispatchOutcome::kHandled,
+                expected)
+          << group.manifest_key << " " << command.name;
+    }
+  }
 }
 
 }  // namespace
