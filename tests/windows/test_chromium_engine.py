@@ -207,8 +207,8 @@ class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
                 self.assertLess(calls.index(("OPTIONS", address)), calls.index(("POST", address)))
 
     def test_the_invoke_key_is_in_nothing_the_page_can_read(self):
-        # Only the headers of a call made through the page's own fetch show it.
-        self.assertEqual(self.run_.hosted["keyLength"], 20)
+        # Not even in the headers of a call made through the page's own fetch.
+        self.assertIsNone(self.run_.hosted["keyFromFetch"])
         self.assertEqual(self.run_.hosted["keyPlaces"], [])
 
     def test_hostile_inputs_are_answered_and_the_next_call_too(self):
@@ -314,8 +314,8 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
         # The engine's own script reached the frame, as document-creation scripts do.
         self.assertEqual(frame["engine"], "object")
         self.assertEqual((frame["internals"], frame["ipc"]), ("undefined", "undefined"))
-        self.assertEqual(len(self.run_.first["key"]), 20)
-        self.assertNotIn(self.run_.first["key"], frame["texts"])
+        self.assertIsNone(self.run_.first["key"])
+        self.assertNotIn('"__SHELL_INVOKE_KEY__":"', frame["texts"])
 
     def test_after_a_renderer_crash_and_the_reload_both_transports_answer(self):
         self.assertGreaterEqual(self.run_.renderers_killed, 1)
