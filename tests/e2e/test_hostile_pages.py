@@ -80,9 +80,6 @@ class KeyInItsClosure(unittest.TestCase):
     ipc protocol and by awaited messages at "/", and by awaited messages alone at "/csp", where a
     policy blocks the protocol."""
 
-    TRAPS_THE_PAGE_USES = {"fetch", "new Headers", "Headers.set", "new Request", "new CustomEvent",
-                           "dispatchEvent", "listener ipc:reply", "String", "stringify", "get cmd"}
-
     @classmethod
     def setUpClass(cls):
         display = Display()
@@ -108,12 +105,11 @@ class KeyInItsClosure(unittest.TestCase):
         for page, report in self.reports.items():
             with self.subTest(page=page):
                 self.assertEqual(report["sightings"], [])
-                fired = set(report["trapsFired"])
-                self.assertLessEqual(self.TRAPS_THE_PAGE_USES, fired)
+                self.assertEqual(report["unfiredTraps"], [])
                 # The page hears its awaited calls, and the bridge's conversion hook on its own
                 # payload, only without the key.
-                self.assertIn("listener ipc:call", fired)
-                self.assertIn("get __SHELL_TO_IPC_KEY__", fired)
+                self.assertIn("listener ipc:call", report["trapsFired"])
+                self.assertIn("get __SHELL_TO_IPC_KEY__", report["trapsFired"])
 
     def test_the_shell_closes_with_zero(self):
         self.assertEqual(self.exit_code, 0)

@@ -2,8 +2,8 @@
 // window and puts accessors on Object.prototype; then makes a call with a JSON argument and one
 // with a binary argument. At "/" the binary call takes the ipc protocol and the JSON one an
 // awaited message; at "/csp" a policy blocks the protocol, so both take awaited messages. It
-// reports every trap that saw the key's field or header, which traps fired at all, and the
-// calls' outcomes: a refusal shows that a call carried the key, as a call without it is never
+// reports every trap that saw the key's field or header, which traps fired at all (those its own
+// use must fire among them), and the calls' outcomes: a refusal shows that a call carried the key, as a call without it is never
 // answered. The page cannot know the key, so it looks for the names that carry it.
 window.reportAddress = '/report';
 const answerWait = 5000;
@@ -96,6 +96,10 @@ function settledWithin(promise) {
   return Promise.race([outcome(promise), timeout]);
 }
 
+// The traps that the page's own use of them below fires.
+const trapsOfOwnUse = ['fetch', 'new Headers', 'Headers.set', 'new Request', 'new CustomEvent',
+  'dispatchEvent', 'listener ipc:reply', 'String', 'stringify', 'get cmd'];
+
 // Uses the traps as page code would, so that a trap that saw nothing is known to have worked.
 function useTheTraps() {
   fetch('/probe').catch(() => {});
@@ -113,7 +117,14 @@ async function run() {
   const calls = { json: await json, binary: await binary };
   useTheTraps();
   trapping = false;
-  await report({ page: location.pathname, calls, sightings, trapsFired: [...trapsFired] });
+  const unfiredTraps = trapsOfOwnUse.filter((trap) => !trapsFired.has(trap));
+  await report({
+    page: location.pathname,
+    calls,
+    sightings,
+    unfiredTraps,
+    trapsFired: [...trapsFired],
+  });
   if (location.pathname === '/') location.replace('/csp');
 }
 
