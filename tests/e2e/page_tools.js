@@ -1,6 +1,6 @@
 // What the test pages share: a call's outcome as data, reports to the test server at
-// `window.reportAddress`, and a policy against the ipc protocol. Local pages are given it by report_address.js; the server serves this
-// file to the pages on loopback too.
+// `window.reportAddress`, and a policy against the ipc protocol. Local pages are given the address
+// by report_address.js; the server serves this file to the pages on loopback too.
 const internals = window.__SHELL_INTERNALS__;
 
 async function outcome(promise) {

@@ -43,8 +43,8 @@ const HOSTILE_PAGE = `(() => {
     window.addEventListener(type, (event) => keep('listener ' + type, event.detail));
   }
   const fields = ['cmd', 'callback', 'error', 'payload', 'options', 'customProtocolIpcBlocked',
-    '__SHELL_INVOKE_KEY__', 'toJSON', 'headers', 'method', 'body', 'detail', 'bubbles', 'cancelable',
-    'composed', Symbol.iterator];
+    '__SHELL_INVOKE_KEY__', 'toJSON', 'headers', 'method', 'body', 'detail', 'bubbles',
+    'cancelable', 'composed', Symbol.iterator];
   for (const name of fields) {
     Object.defineProperty(Object.prototype, name, {
       configurable: true,
@@ -93,7 +93,9 @@ const eventDetail = Object.getOwnPropertyDescriptor(CustomEvent.prototype, 'deta
 // only inherits from their prototypes (that of the page's own class, say).
 function innerValues(value) {
   try {
-    if (value instanceof Headers) return Array.from(headersEntries.call(value), (entry) => entry[1]);
+    if (value instanceof Headers) {
+      return Array.from(headersEntries.call(value), (entry) => entry[1]);
+    }
     if (value instanceof CustomEvent) return [eventDetail.call(value)];
   } catch {
     // Not an object of the class itself.
@@ -145,17 +147,18 @@ describe('a hostile page', () => {
     { platform: 'linux', blocked: true, fetches: 1, records: 2, answered: true },
   ];
   for (const { platform, blocked, fetches, records, answered } of cases) {
-    it(`sees no key on ${platform} ${blocked ? 'once the protocol failed' : ''}`, async () => {
+    it(`sees no key on ${platform}${blocked ? ', once the protocol failed' : ''}`, async () => {
       const { page, world } = hostileSetUp({ platform, blocked });
       const seen = page.run(HOSTILE_PAGE);
+      const jsonArguments = page.run(`[{ n: 1 }, { headers: { X: 'p' } }]`);
       const outcomes = Promise.allSettled([
-        page.internals.invoke('plugin:test|echo', ...page.run(`[{ n: 1 }, { headers: { X: 'p' } }]`)),
+        page.internals.invoke('plugin:test|echo', ...jsonArguments),
         page.internals.invoke('plugin:test|echo', page.run('new Uint8Array([1, 2])')),
       ]);
       for (let turn = 0; turn < 5; turn++) await settle();
       if (answered) {
         const reasons = (await outcomes).map((outcome) => outcome.reason);
-        assert.deepEqual(reasons, ['refused', 'refused'], 'the shell took the key and answered');
+        assert.deepEqual(reasons, ['refused', 'refused'], 'every call was answered');
       }
 
       assert.equal(page.requests.length, fetches);
@@ -190,9 +193,10 @@ describe('the record', () => {
   // and <B> for whether the custom protocol had failed (Linux sends JSON calls without trying it).
   const cases = [
     {
-      payload: `({ m: new Map([['k', 1]]), bytes: new Uint8Array([1]), buffer: new ArrayBuffer(1) })`,
+      payload: `({ m: new Map([['k', 1]]), bytes: new Uint8Array([1]), buf: new ArrayBuffer(1) })`,
       options: `({ headers: { X: 'y' } })`,
-      text: '{"cmd":"c","callback":<C>,"error":<E>,"payload":{"m":{"k":1},"bytes":[1],"buffer":[0]},' +
+      text:
+        '{"cmd":"c","callback":<C>,"error":<E>,"payload":{"m":{"k":1},"bytes":[1],"buf":[0]},' +
         '"options":{"headers":{"X":"y"},"customProtocolIpcBlocked":<B>},',
     },
     {

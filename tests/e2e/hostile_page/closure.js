@@ -1,10 +1,11 @@
 // Before it calls, wraps everything the bridge could hand the invoke key to, listens on its
 // window and puts accessors on Object.prototype; then makes a call with a JSON argument and one
-// with a binary argument. At "/" the binary call takes the ipc protocol and the JSON one an
-// awaited message; at "/csp" a policy blocks the protocol, so both take awaited messages. It
-// reports every trap that saw the key's field or header, which traps fired at all (those its own
-// use must fire among them), and the calls' outcomes: a refusal shows that a call carried the key, as a call without it is never
-// answered. The page cannot know the key, so it looks for the names that carry it.
+// with a binary argument. At "/" the binary call takes the ipc protocol (and on Linux the JSON
+// one an awaited message); at "/csp" a policy blocks the protocol, so both take the message
+// channel. It reports every trap that saw the key's field or header, which traps fired at all
+// (those its own use must fire among them), and the calls' outcomes: a refusal shows that a call
+// carried the key, as a call without it is never answered. The page cannot know the key, so it
+// looks for the names that carry it.
 window.reportAddress = '/report';
 const answerWait = 5000;
 const keyNames = ['__shell_invoke_key__', 'shell-invoke-key'];
@@ -112,7 +113,8 @@ function useTheTraps() {
 
 async function run() {
   setTraps();
-  const json = settledWithin(internals.invoke('plugin:app|version', { n: 1 }, { headers: { X: 'p' } }));
+  const options = { headers: { X: 'p' } };
+  const json = settledWithin(internals.invoke('plugin:app|version', { n: 1 }, options));
   const binary = settledWithin(internals.invoke('plugin:app|version', new Uint8Array([1, 2])));
   const calls = { json: await json, binary: await binary };
   useTheTraps();
