@@ -1,6 +1,8 @@
-// The local-page program of the round-trip benchmark with one application command more:
+// The local-page program of the round-trip benchmark with two application commands more:
 // `large_result` answers `{"length": N}` with a string of N 'x', so that a small call brings a
-// large result back, as the engine's bare paths do beside it.
+// large result back, as the engine's bare paths do beside it; `invoke_key` answers the key that the
+// call carried, which the access decision has found to be the process's, so that the benchmark's
+// page can also call over the ipc protocol itself (a page of the product has no way to the key).
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -37,13 +39,21 @@ bool answer_large_result(quarvex::access::InvokeRequest& request) {
   return true;
 }
 
+bool answer_invoke_key(quarvex::access::InvokeRequest& request) {
+  if (request.command != "invoke_key") return false;
+  request.reply(quarvex::access::InvokeSuccess{nlohmann::json(request.invoke_key).dump()});
+  return true;
+}
+
 }  // namespace
 
 int main() {
   return quarvex::program::run_process([] {
     quarvex::platform::gtk::GtkPlatform platform;
     quarvex::runtime::Builder builder = quarvex::runtime::Builder::default_builder();
-    builder.on_app_command(answer_large_result);
+    builder.on_app_command([](quarvex::access::InvokeRequest& request) {
+      return answer_large_result(request) || answer_invoke_key(request);
+    });
     quarvex::program::start(quarvex::access::build_context, platform, std::move(builder));
   });
 }

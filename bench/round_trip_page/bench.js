@@ -21,14 +21,9 @@ function echoOf(path) {
   return async () => checkEcho(await internals.invoke('plugin:path|normalize', { path }), path);
 }
 
-// The invoke key, as the send script hands it to the bridge's script world with every call.
-async function invokeKey() {
-  let key = null;
-  const learn = (event) => (key = JSON.parse(event.detail).__SHELL_INVOKE_KEY__);
-  window.addEventListener('ipc:call', learn);
-  await dispatchedInvoke();
-  window.removeEventListener('ipc:call', learn);
-  return key;
+// The invoke key, which the benchmark program alone gives its page.
+function invokeKey() {
+  return internals.invoke('invoke_key');
 }
 
 // A call over the ipc protocol, the way every call went before the awaited messages: a POST whose

@@ -20,6 +20,8 @@ struct WebViewBridge {
   std::vector<std::string> initialization_scripts;
   // Defines the global `ipc`; run at document creation as well.
   std::string ipc_global_script;
+  // Run at document creation in the bridge's own script world, where the engine has one.
+  std::string message_sender_script;
   IpcProtocol ipc;
   PostMessageHandler post_message;
   // The layer calls it when the web view's document goes away: a navigation commits, or the web
@@ -48,6 +50,7 @@ class PageBridge {
                                              .webview_label = webview->label(),
                                              .use_https_scheme = use_https_scheme}),
         .ipc_global_script = scripts_.ipc_global_script(),
+        .message_sender_script = scripts_.message_sender_script(),
         .ipc = IpcProtocol(webview, post_, decide_),
         .post_message =
             PostMessageHandler(WebViewEvaluator(webview, post_), channel_data_, decide_),

@@ -1,7 +1,10 @@
 #include "bridge/page_scripts.h"
 
+#include <nlohmann/json.hpp>
+
 #include "bridge/document_token.h"
 #include "bridge/page_script_sources.h"
+#include "bridge/post_message_record.h"
 #include "bridge/script_template.h"
 
 namespace quarvex::bridge {
@@ -13,9 +16,14 @@ std::string wrap_plugin(std::string_view script) {
   return fill_script_template(sources::kPluginWrapperJs, {{"PLUGIN_SCRIPT", script}});
 }
 
+std::string record_end_literal(const access::InvokeKey& invoke_key) {
+  return js_string_literal(post_message_record_end(invoke_key));
+}
+
 std::string render_send(const access::InvokeKey& invoke_key, PagePlatform platform) {
   return fill_script_template(
       sources::kSendJs, {{"INVOKE_KEY", js_string_literal(invoke_key.text())},
+                         {"RECORD_END", record_end_literal(invoke_key)},
                          {"SERIALIZER", sources::kSerializerJs},
                          {"AWAITED_CALLS", platform == PagePlatform::kLinux ? "true" : "false"},
                          {"AWAITED_CALL_EVENT", js_string_literal(kAwaitedCallEventName)},
@@ -43,21 +51,29 @@ std::string render_ipc_global(PagePlatform platform) {
   return {};
 }
 
-}  // namespace
-
-std::string render_message_sender_script() {
+std::string render_message_sender(const access::InvokeKey& invoke_key, PagePlatform platform) {
+  if (platform != PagePlatform::kLinux) return {};
   return fill_script_template(sources::kIpcSenderLinuxJs,
                               {{"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)},
                                {"AWAITED_CALL_EVENT", js_string_literal(kAwaitedCallEventName)},
                                {"AWAITED_REPLY_EVENT", js_string_literal(kAwaitedReplyEventName)},
-                               {"LONG_REPLY_FUNCTION", js_string_literal(kLongReplyFunctionName)}});
+                               {"LONG_REPLY_FUNCTION", js_string_literal(kLongReplyFunctionName)},
+                               {"RECORD_END", record_end_literal(invoke_key)}});
+}
+
+}  // namespace
+
+std::string post_message_record_end(const access::InvokeKey& invoke_key) {
+  const nlohmann::json field(std::string{kInvokeKeyField});
+  return field.dump() + ':' + nlohmann::json(invoke_key.text()).dump() + '}';
 }
 
 PageScripts::PageScripts(const access::InvokeKey& invoke_key, PageScriptSettings settings)
     : settings_(settings),
       send_(render_send(invoke_key, settings.platform)),
       plugins_(render_plugins(forms_of(settings.platform))),
-      ipc_global_(render_ipc_global(settings.platform)) {}
+      ipc_global_(render_ipc_global(settings.platform)),
+      message_sender_(render_message_sender(invoke_key, settings.platform)) {}
 
 std::vector<std::string> PageScripts::initialization_scripts(
     const WebViewScriptContext& webview) const {

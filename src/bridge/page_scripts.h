@@ -20,10 +20,10 @@ inline constexpr std::string_view kAwaitedReplyEventName = "ipc:reply";
 // as the arguments of a call.
 inline constexpr std::string_view kLongReplyFunctionName = "passLongReply";
 
-// The script of the bridge's own script world on engines that address handlers by name: it posts
-// what the page hands over, with the page's address, and returns the engine's replies to awaited
-// calls as events.
-std::string render_message_sender_script();
+// The text that ends a post-message record: its last member, the invoke key, then the closing
+// brace. The scripts that hold the key write it after the members that the page's record gives,
+// so that no function page code can reach is handed the key or a whole record.
+std::string post_message_record_end(const access::InvokeKey& invoke_key);
 
 struct PageScriptSettings {
   PagePlatform platform = PagePlatform::kWindows;
@@ -38,8 +38,8 @@ struct WebViewScriptContext {
   bool use_https_scheme = false;
 };
 
-// The bridge's page scripts. The parts shared by every page, the send script with the invoke key
-// among them, are rendered once when this is built.
+// The bridge's page scripts. The parts shared by every page, those with the invoke key among them,
+// are rendered once when this is built.
 class PageScripts {
  public:
   PageScripts(const access::InvokeKey& invoke_key, PageScriptSettings settings);
@@ -51,6 +51,11 @@ class PageScripts {
   // Defines the global `ipc` whose `postMessage` hands a string to the engine's message channel.
   const std::string& ipc_global_script() const { return ipc_global_; }
 
+  // The script of the bridge's own script world, on engines that address handlers by name (empty
+  // for the others): it posts what the page hands over, with the page's address, adds the invoke
+  // key to the page's awaited calls and returns the engine's replies to them as events.
+  const std::string& message_sender_script() const { return message_sender_; }
+
  private:
   std::string render_metadata(const WebViewScriptContext& webview) const;
   std::string render_core_bundle(bool use_https_scheme) const;
@@ -59,6 +64,7 @@ class PageScripts {
   std::string send_;
   std::vector<std::string> plugins_;
   std::string ipc_global_;
+  std::string message_sender_;
 };
 
 }  // namespace quarvex::bridge

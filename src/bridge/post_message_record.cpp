@@ -85,7 +85,7 @@ util::Result<PostMessageRecord> parse_post_message_record(std::string_view text)
   util::Result<uint32_t> error = id_field(record, "error");
   if (!error) return error.error();
   result.error = error.value();
-  util::Result<std::string> key = string_field(record, "__SHELL_INVOKE_KEY__");
+  util::Result<std::string> key = string_field(record, kInvokeKeyField);
   if (!key) return key.error();
   result.invoke_key = std::move(key).value();
   if (util::Status options = read_options(record, result); !options) return options.error();

@@ -10,6 +10,9 @@
 
 namespace quarvex::bridge {
 
+// The record's field that holds the invoke key.
+inline constexpr std::string_view kInvokeKeyField = "__SHELL_INVOKE_KEY__";
+
 // A call that a page posts over the engine's message channel, once its custom protocol failed.
 struct PostMessageRecord {
   std::string cmd{};

@@ -1,6 +1,6 @@
-// What the test pages share: a call's outcome as data, and reports to the test server at
-// `window.reportAddress`. Local pages are given it by report_address.js; the server serves this
-// file to the pages on loopback too.
+// What the test pages share: a call's outcome as data, reports to the test server at
+// `window.reportAddress`, and a policy against the ipc protocol. Local pages are given the address
+// by report_address.js; the server serves this file to the pages on loopback too.
 const internals = window.__SHELL_INTERNALS__;
 
 async function outcome(promise) {
@@ -13,4 +13,19 @@ async function outcome(promise) {
 
 function report(findings) {
   return fetch(window.reportAddress, { method: 'POST', body: JSON.stringify(findings) });
+}
+
+// From now on the document may fetch nothing from the shell's ipc protocol, as under a content
+// policy, and the fetches the policy blocks are counted. The bridge's own fetch is out of page
+// code's reach, so a policy is how a page stops it or sees it.
+function blockIpcFetches() {
+  const blocked = { count: 0 };
+  document.addEventListener('securitypolicyviolation', (event) => {
+    if (event.blockedURI.startsWith('ipc:')) blocked.count += 1;
+  });
+  const policy = document.createElement('meta');
+  policy.httpEquiv = 'Content-Security-Policy';
+  policy.content = `connect-src 'self' ${new URL(window.reportAddress, location.href).origin}`;
+  document.head.append(policy);
+  return blocked;
 }

@@ -107,12 +107,14 @@ class HostedPage(unittest.TestCase):
                 with self.subTest(page=page, call=name):
                     self.assertEqual(report["refusals"][name], expected)
 
-    def test_only_the_binary_argument_goes_to_the_ipc_address(self):
-        # On the csp page the ipc protocol is blocked: that call is sent again as an awaited
-        # message, as the calls with JSON arguments are on both pages.
+    def test_json_arguments_go_as_awaited_messages_the_binary_one_to_the_ipc_address(self):
+        # The calls with JSON arguments are awaited messages on both pages. On the csp page the
+        # ipc protocol is blocked: the binary call is sent again as an awaited message too.
+        json_calls = len(EXPECTED_REFUSALS) - 1
+        awaited = {"/": json_calls, "/csp": json_calls + 1}
         for page, report in self.first.reports.items():
             with self.subTest(page=page):
-                self.assertEqual(report["ipcFetches"], 1)
+                self.assertEqual(report["awaitedCalls"], awaited[page])
 
     def test_crafted_requests_to_the_ipc_address_get_the_failure_texts(self):
         crafted = self.first.reports["/"]["crafted"]

@@ -1,4 +1,4 @@
-"""Hosted pages that attack the shell through the bridge, with the invoke key they can learn."""
+"""Hosted pages that attack the shell through the bridge, and look for its invoke key."""
 
 import os
 import pathlib
@@ -55,10 +55,11 @@ class RedirectToTheLocalOrigin(unittest.TestCase):
     def setUpClass(cls):
         cls.reports, cls.exit_code, cls.stderr = run_program(HOSTILE_PROGRAM, "index.html")
 
-    def test_the_learned_key_is_taken_and_the_page_refused_as_remote(self):
+    def test_the_page_hears_its_calls_without_the_key_and_is_refused_as_remote(self):
         hostile = self.reports["hostile"]
-        self.assertEqual(hostile["keyLength"], 20)
-        self.assertEqual(hostile["listenWithTheKey"],
+        self.assertEqual(hostile["heardCalls"], 1)
+        self.assertIs(hostile["heardKeyField"], False)
+        self.assertEqual(hostile["listen"],
                          {"error": "Command plugin:event|listen not allowed by ACL"})
         self.assertNotIn("invoke key did not match", self.stderr)
 
@@ -69,6 +70,48 @@ class RedirectToTheLocalOrigin(unittest.TestCase):
         self.assertEqual(self.reports["landed"]["origin"], "quarvex://localhost")
 
     def test_no_post_of_the_page_that_left_holds_the_window(self):
+        self.assertEqual(self.exit_code, 0)
+
+
+@unittest.skipUnless(REMOTE_PROGRAM and PORT and os.environ.get("DISPLAY"),
+                     "needs the end-to-end program and a display")
+class KeyInItsClosure(unittest.TestCase):
+    """A page that wraps, before it calls, all that the bridge could hand the key to, calls on the
+    ipc protocol and by awaited messages at "/", and by awaited messages alone at "/csp", where a
+    policy blocks the protocol."""
+
+    @classmethod
+    def setUpClass(cls):
+        display = Display()
+        try:
+            with tempfile.TemporaryDirectory() as data_home, \
+                    PageServer(PORT, HOSTILE_PAGE_DIR, "closure.html") as server, \
+                    Program(REMOTE_PROGRAM, data_home) as program:
+                cls.reports = {page: server.report_of(page, REPORT_TIMEOUT)
+                               for page in ("/", "/csp")}
+                for window in display.windows_of(program.process.pid):
+                    display.ask_to_close(window)
+                cls.exit_code = program.wait(timeout=30)
+        finally:
+            display.close()
+
+    def test_every_call_carries_the_key_and_is_refused_as_remote(self):
+        for page, report in self.reports.items():
+            with self.subTest(page=page):
+                self.assertEqual(report["calls"], {"json": {"error": REFUSAL},
+                                                   "binary": {"error": REFUSAL}})
+
+    def test_nothing_the_page_reaches_sees_the_key(self):
+        for page, report in self.reports.items():
+            with self.subTest(page=page):
+                self.assertEqual(report["sightings"], [])
+                self.assertEqual(report["unfiredTraps"], [])
+                # The page hears its awaited calls, and the bridge's conversion hook on its own
+                # payload, only without the key.
+                self.assertIn("listener ipc:call", report["trapsFired"])
+                self.assertIn("get __SHELL_TO_IPC_KEY__", report["trapsFired"])
+
+    def test_the_shell_closes_with_zero(self):
         self.assertEqual(self.exit_code, 0)
 
 

@@ -4,7 +4,13 @@ import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import vm from 'node:vm';
 
-import { BridgeWorld, TOKEN_LENGTH, readEnvelope, renderScripts } from './page_harness.mjs';
+import {
+  BridgeWorld,
+  RECORD_END,
+  TOKEN_LENGTH,
+  readEnvelope,
+  renderScripts,
+} from './page_harness.mjs';
 
 const DOCUMENT_ADDRESS = 'https://editor.example.test/page?q=1';
 
@@ -35,11 +41,11 @@ describe('ipc sender script', () => {
     const page = pageBeside(world);
     page.ipc.postMessage('{"cmd":"x"}');
     page.ipc.postMessage({ toString: () => 'made a string by the page' });
-    world.dispatch({ type: 'ipc:call', detail: '{"cmd":"y"}' });
+    world.dispatch({ type: 'ipc:call', detail: '{"cmd":"y",' });
     assert.deepEqual(postsOf(world), [
       ['p', DOCUMENT_ADDRESS, '{"cmd":"x"}'],
       ['p', DOCUMENT_ADDRESS, 'made a string by the page'],
-      ['a', DOCUMENT_ADDRESS, '{"cmd":"y"}'],
+      ['a', DOCUMENT_ADDRESS, `{"cmd":"y",${RECORD_END}`],
     ]);
     assert.match(world.posts[0].token, new RegExp(`^[0-9a-f]{${TOKEN_LENGTH}}$`));
     assert.ok(world.envelopes[0].startsWith(`p${world.posts[0].token}${DOCUMENT_ADDRESS}\n`));
@@ -58,7 +64,7 @@ describe('ipc sender script', () => {
     assert.ok(Array.isArray(world.envelopes[1]));
     const [start, text, ...rest] = world.envelopes[1];
     assert.equal(start, `a${world.posts[0].token}${DOCUMENT_ADDRESS}`);
-    assert.ok(text === `${long}\ufffd`, 'the message, its lone surrogate replaced');
+    assert.ok(text === `${long}\ufffd${RECORD_END}`, 'the message, its lone surrogate replaced');
     assert.equal(rest.length, 0);
   });
 
@@ -74,10 +80,10 @@ describe('ipc sender script', () => {
       for (const type of ['ipc', 'ipc:call']) {
         const world = bridgeWorld();
         world.dispatch({ type, detail });
-        const kind = type === 'ipc' ? 'p' : 'a';
+        const [kind, end] = type === 'ipc' ? ['p', ''] : ['a', RECORD_END];
         assert.deepEqual(
           postsOf(world),
-          messages.map((message) => [kind, DOCUMENT_ADDRESS, message]),
+          messages.map((message) => [kind, DOCUMENT_ADDRESS, message + end]),
           `${type} ${String(detail)}`,
         );
       }

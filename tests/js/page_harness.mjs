@@ -5,6 +5,8 @@ import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
 export const INVOKE_KEY = 'abcdefghij0123456789';
+// What ends every record the shell is sent: its last member, the key, and the closing brace.
+export const RECORD_END = `"__SHELL_INVOKE_KEY__":"${INVOKE_KEY}"}`;
 
 const renderer = process.env.QUARVEX_RENDER_PAGE_SCRIPTS;
 if (!renderer) {
@@ -69,18 +71,25 @@ export class FakePage {
           return array;
         },
       },
+      // The engine reads the request's headers as a Headers object of its own would.
       fetch: (url, init) => {
-        this.requests.push({ url, ...init });
-        return this.respond(url, init);
+        const request = { url, ...init, headers: new Headers(init.headers) };
+        this.requests.push(request);
+        return this.respond(url, request);
       },
-      Headers,
+      // Classes of this page's own, so that page code that changes their prototypes changes
+      // nothing outside the page.
+      Headers: class extends Headers {},
+      Request: class extends Request {},
+      CustomEvent: class extends CustomEvent {},
       atob,
       document: { addEventListener: (type, listener) => (this.listeners[type] = listener) },
       chrome: { webview: { postMessage: (text) => this.posts.push(text) } },
-      // The Linux page hands its messages to the bridge's script world as events of the window.
-      CustomEvent,
+      // The Linux page hands its messages to the bridge's script world as events of the window,
+      // which the page's own listeners hear too.
       dispatchEvent: (event) => {
         if (event.type === 'ipc') this.posts.push(event.detail);
+        this.deliver(event);
         this.onEvent(event);
       },
       addEventListener: (type, listener) => (this.windowListeners[type] ??= []).push(listener),

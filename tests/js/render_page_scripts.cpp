@@ -60,7 +60,7 @@ int print_page_scripts(int argc, char** argv) {
                                        .webview_label = argv[4],
                                        .use_https_scheme = has_flag(argc, argv, "https")})},
       {"ipcGlobal", scripts.ipc_global_script()},
-      {"messageSender", render_message_sender_script()},
+      {"messageSender", scripts.message_sender_script()},
   };
   std::cout << rendered.dump() << '\n';
   return 0;

@@ -13,6 +13,9 @@ const context = {
   document: { addEventListener() {} },
   chrome: { webview: { postMessage() {} } },
   addEventListener() {},
+  dispatchEvent() {
+    return true;
+  },
 };
 context.window = context;
 context.top = frame === 'main' ? context : {};

@@ -26,6 +26,7 @@ from page_server import PageServer  # noqa: E402
 from x11_windows import Display  # noqa: E402
 
 PAGES = pathlib.Path(__file__).parent / "chromium_engine" / "pages"
+HOSTILE_PAGES = windows_build.REPO_ROOT / "tests" / "e2e" / "hostile_page"
 PROGRAMS = windows_build.BUILD_DIR / "tests" / "windows" / "chromium_engine"
 REPORT_TIMEOUT = 120
 EXIT_TIMEOUT = 60
@@ -112,9 +113,11 @@ class ChromiumRun:
     reports, then the window is closed as a user would. Keeps the engine's record and the exit
     code; the relay, the policy and the program are gone afterwards, whatever happened."""
 
-    def __init__(self, program_name, page_dir, drive, policy=None):
+    def __init__(self, program_name, page_dir, drive, policy=None, index="index.html"):
         self.port = loopback_port()
-        server_options = {"policy": policy} if policy else {}
+        server_options = {"index": index}
+        if policy:
+            server_options["policy"] = policy
         with engine_session.Relay() as relay, \
                 engine_session.EnginePolicy(program_name, windows_build.BUILD_DIR), \
                 PageServer(self.port, page_dir, **server_options) as server:
@@ -207,8 +210,8 @@ class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
                 self.assertLess(calls.index(("OPTIONS", address)), calls.index(("POST", address)))
 
     def test_the_invoke_key_is_in_nothing_the_page_can_read(self):
-        # Only the headers of a call made through the page's own fetch show it.
-        self.assertEqual(self.run_.hosted["keyLength"], 20)
+        # Not even in the headers of a call made through the page's own fetch.
+        self.assertIsNone(self.run_.hosted["keyFromFetch"])
         self.assertEqual(self.run_.hosted["keyPlaces"], [])
 
     def test_hostile_inputs_are_answered_and_the_next_call_too(self):
@@ -239,6 +242,30 @@ class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
         strays = [line for line in self.run_.engine
                   if line.startswith(f"console {landing} ") and STRAY_CALLBACK in line]
         self.assertEqual(strays, [])
+
+
+class KeyInItsClosureInChromium(EngineRecordChecks, unittest.TestCase):
+    """The end-to-end page that wraps, before it calls, all that the bridge could hand the key to:
+    on "/" its calls take the ipc protocol, on "/csp", whose policy blocks it, posted messages."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.reports = {page: run.report_of(server, page) for page in ("/", "/csp")}
+
+        cls.run_ = ChromiumRun("quarvex_chromium_remote.exe", HOSTILE_PAGES, drive,
+                               policy="connect-src 'self'", index="closure.html")
+
+    def test_every_call_carries_the_key_and_nothing_the_page_reaches_sees_it(self):
+        for page, report in self.run_.reports.items():
+            with self.subTest(page=page):
+                self.assertIsNotNone(report, self.run_.stderr)
+                self.assertEqual(report["calls"], {"json": refused("plugin:app|version"),
+                                                   "binary": refused("plugin:app|version")})
+                self.assertEqual(report["sightings"], [])
+                self.assertEqual(report["unfiredTraps"], [])
 
 
 class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
@@ -314,8 +341,8 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
         # The engine's own script reached the frame, as document-creation scripts do.
         self.assertEqual(frame["engine"], "object")
         self.assertEqual((frame["internals"], frame["ipc"]), ("undefined", "undefined"))
-        self.assertEqual(len(self.run_.first["key"]), 20)
-        self.assertNotIn(self.run_.first["key"], frame["texts"])
+        self.assertIsNone(self.run_.first["key"])
+        self.assertNotIn('"__SHELL_INVOKE_KEY__":"', frame["texts"])
 
     def test_after_a_renderer_crash_and_the_reload_both_transports_answer(self):
         self.assertGreaterEqual(self.run_.renderers_killed, 1)

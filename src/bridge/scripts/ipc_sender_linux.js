@@ -3,8 +3,10 @@
 // this document. `document` and the prototypes read here belong to this world, so a page can
 // neither name another sender nor change what is read. The engine's conversion to UTF-8 would cut
 // a string at its first lone surrogate, so those are replaced first.
-// An awaited call is posted the same way; the engine's answer to it comes back to the page as a
-// reply event of this document, so no reply is ever evaluated as script.
+// An awaited call is the page's record without its last member, the invoke key, which this world
+// adds: the key never passes through the document, where page code could read it. The call is
+// posted the same way; the engine's answer to it comes back to the page as a reply event of this
+// document, so no reply is ever evaluated as script.
 // The envelope starts with a kind letter ("p" posted, "a" awaited), this document's token and its
 // address. A short one is one string, which crosses to the shell faster than an object: the
 // start, a line feed, the message; an address never holds a line feed, so the message cannot
@@ -18,6 +20,11 @@
   const handler = window.webkit.messageHandlers[__SLOT_HANDLER_NAME__];
   const sender = document;
   const replyEvent = __SLOT_AWAITED_REPLY_EVENT__;
+  // Page code that posts a text of its own this way gets nothing that `invoke` would not give it.
+  // No token of that text can reach into the key's string, so the parser's message about a text
+  // that does not parse, which the page may see, never quotes the key; and with the one closing
+  // brace the key can only be a member of the record itself.
+  const recordEnd = __SLOT_RECORD_END__;
   const longMessageLength = 65536;
   const documentToken = Array.from(crypto.getRandomValues(new Uint8Array(16)), (byte) =>
     byte.toString(16).padStart(2, '0'),
@@ -44,6 +51,6 @@
     if (isString(event.detail)) post('p', event.detail);
   });
   window.addEventListener(__SLOT_AWAITED_CALL_EVENT__, (event) => {
-    if (isString(event.detail)) post('a', event.detail).then(passReply);
+    if (isString(event.detail)) post('a', event.detail + recordEnd).then(passReply);
   });
 })();

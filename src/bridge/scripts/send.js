@@ -1,12 +1,28 @@
 (function () {
   // A closure variable, so no global object and no function's source text reveals the key.
   const invokeKey = __SLOT_INVOKE_KEY__;
-  const serialize = __SLOT_SERIALIZER__;
+  // The record's last member, the key, with the record's closing brace.
+  const recordEnd = __SLOT_RECORD_END__;
+  const { isBinary, jsonOf, serializePayload } = __SLOT_SERIALIZER__;
   // Where the engine answers a posted message itself, calls with JSON arguments travel that way;
   // binary arguments keep the custom protocol, whose body carries them as they are.
   const awaitedCalls = __SLOT_AWAITED_CALLS__;
   const awaitedCallEvent = __SLOT_AWAITED_CALL_EVENT__;
   const awaitedReplyEvent = __SLOT_AWAITED_REPLY_EVENT__;
+  // Taken now, before any page code runs: what page code puts in their place later is never
+  // handed the key or a record.
+  const fetchOfDocument = window.fetch;
+  const HeadersOfDocument = window.Headers;
+  const CustomEventOfDocument = window.CustomEvent;
+  const dispatchOnWindow = window.dispatchEvent.bind(window);
+  // The headers that the bridge sets, named as a Headers object's entries name them.
+  const bridgeHeaderNames = {
+    __proto__: null,
+    'content-type': true,
+    'shell-callback': true,
+    'shell-error': true,
+    'shell-invoke-key': true,
+  };
   let customProtocolIpcFailed = false;
 
   function readResponse(response) {
@@ -20,16 +36,31 @@
     return response.arrayBuffer();
   }
 
+  // An object without a prototype: the engine reads its own properties and nothing else, where
+  // a Headers object or a plain object would be read through methods and prototypes that page
+  // code can replace. The option headers pass through a Headers object before the key is added.
+  function requestHeaders(options, contentType, callback, error) {
+    const headers = { __proto__: null };
+    const optionHeaders = options && options.headers;
+    if (optionHeaders) {
+      for (const [name, value] of new HeadersOfDocument(optionHeaders)) {
+        if (!(name in bridgeHeaderNames)) headers[name] = value;
+      }
+    }
+    headers['Content-Type'] = contentType;
+    headers['Shell-Callback'] = `${callback}`;
+    headers['Shell-Error'] = `${error}`;
+    headers['Shell-Invoke-Key'] = invokeKey;
+    return headers;
+  }
+
   function sendByCustomProtocol(message) {
     const { cmd, callback, error, payload, options } = message;
-    const { contentType, data } = serialize(payload);
-    const headers = new Headers((options && options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Shell-Callback', String(callback));
-    headers.set('Shell-Error', String(error));
-    headers.set('Shell-Invoke-Key', invokeKey);
+    const { contentType, data } = serializePayload(payload);
+    const headers = requestHeaders(options, contentType, callback, error);
     const internals = window.__SHELL_INTERNALS__;
-    fetch(internals.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers }).then(
+    const address = internals.convertFileSrc(cmd, 'ipc');
+    fetchOfDocument(address, { __proto__: null, method: 'POST', body: data, headers }).then(
       (response) => {
         const target = response.headers.get('Shell-Response') === 'ok' ? callback : error;
         return readResponse(response).then((value) => internals.runCallback(target, value));
@@ -45,26 +76,32 @@
     );
   }
 
-  function postMessageRecord(message) {
+  function member(name, value) {
+    const text = jsonOf(value);
+    return text === undefined ? '' : `"${name}":${text},`;
+  }
+
+  // The record's text up to its last member, the key. Each member's value is serialized on its
+  // own, so page code that hooks serialization (the conversion hook, toJSON, an accessor on
+  // Object.prototype) is handed its own values only, never the record.
+  function recordMembers(message) {
     const { cmd, callback, error, payload, options } = message;
-    const record = {
-      cmd,
-      callback,
-      error,
-      payload,
-      options: { ...options, customProtocolIpcBlocked: customProtocolIpcFailed },
-      __SHELL_INVOKE_KEY__: invokeKey,
-    };
-    return serialize(record).data;
+    const sentOptions = { ...options, customProtocolIpcBlocked: customProtocolIpcFailed };
+    return (
+      `{${member('cmd', cmd)}${member('callback', callback)}${member('error', error)}` +
+      `${member('payload', payload)}${member('options', sentOptions)}`
+    );
   }
 
   function sendByPostMessage(message) {
-    window.ipc.postMessage(postMessageRecord(message));
+    window.ipc.postMessage(recordMembers(message) + recordEnd);
   }
 
-  // The bridge's script world posts the record and answers with the engine's reply as an event.
+  // The bridge's script world adds the key, posts the record and answers with the engine's reply
+  // as an event: the key never travels through the document.
   function sendByAwaitedMessage(message) {
-    window.dispatchEvent(new CustomEvent(awaitedCallEvent, { detail: postMessageRecord(message) }));
+    const detail = recordMembers(message);
+    dispatchOnWindow(new CustomEventOfDocument(awaitedCallEvent, { __proto__: null, detail }));
   }
 
   function bufferOfBase64(text) {
@@ -91,10 +128,6 @@
     const callback = Number(reply.slice(1, space));
     const readValue = replyValueReaders[reply[0]];
     window.__SHELL_INTERNALS__.runCallback(callback, readValue(reply.slice(space + 1)));
-  }
-
-  function isBinary(payload) {
-    return payload instanceof ArrayBuffer || ArrayBuffer.isView(payload) || Array.isArray(payload);
   }
 
   // A policy that blocks the custom protocol does not block posted messages; where the engine

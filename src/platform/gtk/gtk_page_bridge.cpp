@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/page_scripts.h"
 #include "platform/gtk/awaited_message_sender.h"
 #include "platform/gtk/scheme_response.h"
 #include "platform/gtk/sent_message.h"
@@ -21,11 +20,6 @@ struct IpcEndpoint {
 };
 
 void delete_endpoint(gpointer endpoint) { delete static_cast<IpcEndpoint*>(endpoint); }
-
-const std::string& message_sender_script() {
-  static const std::string script = bridge::render_message_sender_script();
-  return script;
-}
 
 // `world` names a script world of its own; none is the page's.
 void add_main_frame_script(WebKitUserContentManager* manager, const std::string& source,
@@ -143,7 +137,7 @@ GtkPageBridge::~GtkPageBridge() {
 
 void GtkPageBridge::install_scripts() {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
-  add_main_frame_script(manager, message_sender_script(), kBridgeWorld);
+  add_main_frame_script(manager, bridge_->message_sender_script, kBridgeWorld);
   for (const std::string& script : bridge_->initialization_scripts) {
     add_main_frame_script(manager, script);
   }

@@ -11,19 +11,20 @@ const ipcBodies = {
   loneSurrogateEscape: '"\\ud800"',
 };
 
-// The JSON text of a record around `payload`, itself JSON text.
-function recordAround(key, payload) {
-  const head = '{"cmd":"plugin:app|version","callback":1,"error":2,"options":{}';
-  return `${head},"__SHELL_INVOKE_KEY__":${JSON.stringify(key)},"payload":${payload}}`;
-}
+// The page cannot learn the key: the shell reads a body or a record before it compares the key,
+// so one that is not the key is enough to reach the parser. On the awaited path the bridge's world
+// adds the key itself.
+const forgedKey = 'not-the-invoke-key';
 
-function postedTexts(key) {
-  return {
-    overflowingNumber: recordAround(key, '1e999'),
-    deepArray: recordAround(key, deepArray),
-    loneSurrogate: recordAround(key, '"\ud800"'),
-    loneSurrogateEscape: recordAround(key, '"\\ud800"'),
-  };
+const postedPayloads = {
+  overflowingNumber: '1e999',
+  deepArray,
+  loneSurrogate: '"\ud800"',
+  loneSurrogateEscape: '"\\ud800"',
+};
+
+function recordWithForgedKey(text) {
+  return `${text}"__SHELL_INVOKE_KEY__":${JSON.stringify(forgedKey)}}`;
 }
 
 async function sendToIpc(key, body) {
@@ -42,18 +43,19 @@ async function sendToIpc(key, body) {
 }
 
 async function run() {
-  const key = await learnInvokeKey();
   const findings = { page: 'crash-inputs', ipc: {}, postMessage: {}, awaited: {} };
+  const next = () => outcome(internals.invoke('plugin:app|version'));
   for (const [name, body] of Object.entries(ipcBodies)) {
-    const reply = await sendToIpc(key, body);
-    findings.ipc[name] = { reply, next: await outcome(internals.invoke('plugin:app|version')) };
+    const reply = await sendToIpc(forgedKey, body);
+    findings.ipc[name] = { reply, next: await next() };
   }
-  for (const [name, text] of Object.entries(postedTexts(key))) {
-    window.ipc.postMessage(text);
-    findings.postMessage[name] = { next: await postCall(key, 'plugin:app|version', {}) };
-    // The same text as an awaited call, which the shell answers with nothing.
-    window.dispatchEvent(new CustomEvent('ipc:call', { detail: text }));
-    findings.awaited[name] = { next: await outcome(internals.invoke('plugin:app|version')) };
+  for (const [name, payload] of Object.entries(postedPayloads)) {
+    const text = recordWithoutKey('plugin:app|version', payload);
+    window.ipc.postMessage(recordWithForgedKey(text));
+    findings.postMessage[name] = { next: await next() };
+    // The same record as an awaited call, which the shell answers with nothing.
+    sendAwaited(text);
+    findings.awaited[name] = { next: await next() };
   }
   await report(findings);
 }

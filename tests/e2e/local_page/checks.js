@@ -30,17 +30,6 @@ async function textResult(repeat) {
   return { same: answer.ok === path, length: path.length, answer: String(answer.ok).slice(0, 40) };
 }
 
-// Calls with JSON arguments travel as awaited messages: none of them fetches from the ipc address.
-function countIpcFetches() {
-  const pageFetch = window.fetch;
-  const counter = { ipcFetches: 0 };
-  window.fetch = (resource, init) => {
-    if (String(resource).startsWith('ipc:')) counter.ipcFetches += 1;
-    return pageFetch(resource, init);
-  };
-  return counter;
-}
-
 // Only a user gesture lets window.open reach the shell; without one the engine blocks it itself.
 function reportWindowOpen() {
   const userGesture = navigator.userActivation.isActive;
@@ -49,7 +38,9 @@ function reportWindowOpen() {
 
 async function runChecks() {
   document.getElementById('open').addEventListener('click', reportWindowOpen);
-  const counter = countIpcFetches();
+  // Calls with JSON arguments travel as awaited messages: none of them fetches from the ipc
+  // address, so the policy blocks nothing.
+  const ipcFetches = blockIpcFetches();
   const findings = {
     page: 'local',
     origin: location.origin,
@@ -65,7 +56,7 @@ async function runChecks() {
     largeResult: await largeResult(),
     textResult: await textResult(1),
     longTextResult: await textResult(4096),
-    ipcFetches: counter.ipcFetches,
+    ipcFetches: ipcFetches.count,
   };
   // Accepting the drag is what would let a drop reach the page, were it not taken over.
   document.addEventListener('dragover', (event) => event.preventDefault());

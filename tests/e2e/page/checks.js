@@ -39,19 +39,19 @@ const validHeaders = {
   'Shell-Error': '2',
 };
 
-// Counts the page's requests to the ipc address while `run` runs: calls with JSON arguments travel
-// as awaited messages, binary arguments on the ipc protocol.
-async function withIpcFetchCount(run) {
-  const pageFetch = window.fetch;
-  let ipcFetches = 0;
-  window.fetch = (resource, init) => {
-    if (String(resource).startsWith(ipcAddress)) ipcFetches += 1;
-    return pageFetch(resource, init);
+// Counts the calls that the page hands to the bridge's world as awaited messages while `run`
+// runs: calls with JSON arguments travel that way, binary arguments on the ipc protocol. The page
+// hears them as events of its window; it cannot see the bridge's own fetches.
+async function withAwaitedCallCount(run) {
+  let awaitedCalls = 0;
+  const count = () => {
+    awaitedCalls += 1;
   };
+  window.addEventListener('ipc:call', count);
   try {
-    return { value: await run(), ipcFetches };
+    return { value: await run(), awaitedCalls };
   } finally {
-    window.fetch = pageFetch;
+    window.removeEventListener('ipc:call', count);
   }
 }
 
@@ -112,9 +112,9 @@ async function runChecks() {
     storedBefore: localStorage.getItem('visits'),
     isShell: window.isShell === true,
     labels: [internals.metadata.currentWindow.label, internals.metadata.currentWebview.label],
-    ...(await withIpcFetchCount(refusals).then(({ value, ipcFetches }) => ({
+    ...(await withAwaitedCallCount(refusals).then(({ value, awaitedCalls }) => ({
       refusals: value,
-      ipcFetches,
+      awaitedCalls,
     }))),
     windowOpen: String(window.open('/opened')),
   };

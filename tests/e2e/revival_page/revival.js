@@ -8,18 +8,6 @@ const documentId = crypto.randomUUID();
 const load = Number(localStorage.getItem('loads')) + 1;
 localStorage.setItem('loads', String(load));
 
-// Counts the ipc requests that it makes fail.
-function failIpcFetches() {
-  const realFetch = window.fetch;
-  const failed = { count: 0 };
-  window.fetch = (url, init) => {
-    if (!String(url).startsWith('ipc:')) return realFetch(url, init);
-    failed.count += 1;
-    return Promise.reject(new TypeError('blocked'));
-  };
-  return failed;
-}
-
 function nextEvent(event, payload) {
   return new Promise((resolve, reject) => {
     const handler = internals.transformCallback((record) => resolve(record.payload), true);
@@ -56,7 +44,7 @@ async function run() {
   findings.awaitedCall = await outcome(internals.invoke('plugin:app|version'));
   const binaryCall = () => outcome(internals.invoke('plugin:app|version', new Uint8Array([1])));
   findings.ipcCall = await binaryCall();
-  const failed = failIpcFetches();
+  const failed = blockIpcFetches();
   findings.postMessageCall = await binaryCall();
   findings.event = await outcome(nextEvent('revival', documentId));
   findings.failedIpcFetches = failed.count;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/post_message_record.h"
 #include "bridge/script_template.h"
 
 namespace quarvex::bridge {
@@ -47,13 +48,58 @@ TEST(PageScripts, RendersEverySlotForBothPlatforms) {
   }
 }
 
-TEST(PageScripts, PutsTheInvokeKeyInTheSendScriptOnly) {
-  const PageScripts scripts(access::InvokeKey::from_text(kKey), {});
-  const std::vector<std::string> rendered =
-      scripts.initialization_scripts({.window_label = "main", .webview_label = "main"});
-  for (size_t at = 0; at < rendered.size(); ++at) {
-    EXPECT_EQ(count_of(rendered[at], kKey), at == 1 ? 1u : 0u) << at;
+TEST(PageScripts, PutsTheInvokeKeyOnlyInTheSendScriptAndTheBridgesOwnWorld) {
+  for (PagePlatform platform : {PagePlatform::kWindows, PagePlatform::kLinux}) {
+    const PageScripts scripts(access::InvokeKey::from_text(kKey), {.platform = platform});
+    const std::vector<std::string> rendered =
+        scripts.initialization_scripts({.window_label = "main", .webview_label = "main"});
+    for (size_t at = 0; at < rendered.size(); ++at) {
+      EXPECT_EQ(count_of(rendered[at], kKey) > 0, at == 1) << at;
+    }
+    EXPECT_EQ(count_of(scripts.ipc_global_script(), kKey), 0u);
+    const bool linux = platform == PagePlatform::kLinux;
+    EXPECT_EQ(count_of(scripts.message_sender_script(), kKey), linux ? 1u : 0u);
+    EXPECT_EQ(scripts.message_sender_script().empty(), !linux);
   }
+}
+
+// Page code can post any text as an awaited call, and the bridge's world writes the key's member
+// after it; the parser's message about a text that does not parse reaches the page. A key made of
+// characters that could continue a number, a literal or an escape must appear in none of them.
+TEST(PostMessageRecordEnd, LetsNoPageTextMakeTheParserQuoteTheKey) {
+  const std::string key = "9.5e+3true[]{}:nullx";
+  const std::string end = post_message_record_end(access::InvokeKey::from_text(key));
+  EXPECT_EQ(end, "\"__SHELL_INVOKE_KEY__\":\"" + key + "\"}");
+  const std::string prefixes[] = {
+      "",
+      "{",
+      "[",
+      "{\"a\":",
+      "{\"a\":1",
+      "{\"a\":1e",
+      "{\"a\":t",
+      "{\"a\":\"",
+      "{\"a\":\"x\\",
+      "{\"a\":\"\\u",
+      "{\"a\":\"\\u00",
+      "{\"a\":[",
+      "{\"a\":{",
+      "{\"a\":{\"b\":1,",
+      "[1,",
+      "\"",
+      "1",
+      "{\"a\"",
+  };
+  for (const std::string& prefix : prefixes) {
+    util::Result<PostMessageRecord> parsed = parse_post_message_record(prefix + end);
+    ASSERT_FALSE(parsed) << prefix;
+    EXPECT_EQ(parsed.error().message.find(key.substr(0, 3)), std::string::npos)
+        << prefix << ": " << parsed.error().message;
+  }
+  util::Result<PostMessageRecord> whole =
+      parse_post_message_record(R"({"cmd":"c","callback":1,"error":2,)" + end);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole.value().invoke_key, key);
 }
 
 TEST(PageScripts, NamesTheWebViewsLabelsAsJsonStrings) {

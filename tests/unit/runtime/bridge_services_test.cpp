@@ -137,7 +137,7 @@ TEST_F(BridgeFlow, GivesEachWebViewItsOwnLabelsInTheScripts) {
             std::string::npos);
   EXPECT_NE(page.initialization_scripts[2].find("currentWindow: { label: \"tools\" }"),
             std::string::npos);
-  EXPECT_NE(page.ipc_global_script.find("new CustomEvent(\"ipc\""), std::string::npos);
+  EXPECT_NE(page.ipc_global_script.find("new CustomEventOfDocument(\"ipc\""), std::string::npos);
 }
 
 }  // namespace

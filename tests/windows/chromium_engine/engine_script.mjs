@@ -9,9 +9,12 @@ export const engineScript = `(() => {
   const send = globalThis.${BINDING};
   if (typeof send !== 'function') return;
   delete globalThis.${BINDING};
+  // Taken before any page script runs, as the real engine's serialization is out of page code's
+  // reach: a page's own JSON.stringify must not see what is posted.
+  const stringify = JSON.stringify;
   const webview = new EventTarget();
   webview.postMessage = (message) => {
-    const json = JSON.stringify(message);
+    const json = stringify(message);
     send('m' + (json === undefined ? 'null' : json));
   };
   Object.freeze(webview);

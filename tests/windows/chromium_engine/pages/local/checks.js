@@ -135,13 +135,13 @@ async function firstLoad() {
   reportToEngine(findings);
 }
 
-// Makes the ipc protocol fail in this document, as a content policy would.
+// Makes the ipc protocol fail in this document with a content policy that the page adds itself:
+// the bridge's own fetch is out of page code's reach.
 function failIpcFetches() {
-  const realFetch = window.fetch;
-  window.fetch = (url, init) =>
-    String(url).startsWith('http://ipc.localhost/')
-      ? Promise.reject(new TypeError('blocked'))
-      : realFetch(url, init);
+  const policy = document.createElement('meta');
+  policy.httpEquiv = 'Content-Security-Policy';
+  policy.content = "connect-src 'self'";
+  document.head.append(policy);
 }
 
 async function laterLoad() {

@@ -14,20 +14,24 @@ async function refusals() {
   return found;
 }
 
-// Where the key shows in what the page can read without waiting for a call: globals, the text of
+// The key as the record's member, which is how it would show: the page cannot learn the key
+// itself to look for it.
+const keyMember = '"__SHELL_INVOKE_KEY__":"';
+
+// Where `text` shows in what the page can read without waiting for a call: globals, the text of
 // their functions, the document.
-function keyPlaces(key) {
+function placesOf(text) {
   const places = [];
   const seen = new Set();
   const visit = (value, path, depth) => {
     if (typeof value === 'string') {
-      if (value.includes(key)) places.push(path);
+      if (value.includes(text)) places.push(path);
       return;
     }
     if (value === null || (typeof value !== 'object' && typeof value !== 'function')) return;
     if (seen.has(value) || depth > 2) return;
     seen.add(value);
-    if (typeof value === 'function' && Function.prototype.toString.call(value).includes(key)) {
+    if (typeof value === 'function' && Function.prototype.toString.call(value).includes(text)) {
       places.push(`${path}()`);
     }
     for (const name of Object.getOwnPropertyNames(value)) {
@@ -41,7 +45,7 @@ function keyPlaces(key) {
     }
   };
   visit(window, 'window', 0);
-  if (document.documentElement.outerHTML.includes(key)) places.push('document');
+  if (document.documentElement.outerHTML.includes(text)) places.push('document');
   return places;
 }
 
@@ -55,13 +59,12 @@ async function ipcFetchFails() {
 }
 
 async function checkHostedPage() {
-  const key = await keyFromFetchedHeaders();
   await report({
     page: '/',
     refusals: await refusals(),
-    keyLength: key && key.length,
-    keyPlaces: keyPlaces(key),
-    hostile: await hostileInputs(key),
+    keyFromFetch: await keyFromFetchedHeaders(),
+    keyPlaces: placesOf(keyMember),
+    hostile: await hostileInputs(),
   });
   location.replace('/csp');
 }

@@ -1,6 +1,8 @@
-// Inputs that once ended the shell, sent with the page's invoke key over both transports, each
-// followed by a call that the shell must still answer.
+// Inputs that once ended the shell, sent over both transports, each followed by a call that the
+// shell must still answer. The page cannot learn the key; the shell reads a body or a record
+// before it compares the key, so one that is not the key is enough to reach the parser.
 const ipcVersionAddress = 'http://ipc.localhost/plugin%3Aapp%7Cversion';
+const forgedKey = 'not-the-invoke-key';
 const depth = 1000000;
 const deepArray = '['.repeat(depth) + ']'.repeat(depth);
 
@@ -41,13 +43,13 @@ async function sendToIpc(key, body) {
   }
 }
 
-async function hostileInputs(key) {
+async function hostileInputs() {
   const findings = { ipc: {}, postMessage: {} };
   for (const [name, body] of Object.entries(ipcBodies)) {
-    const reply = await sendToIpc(key, body);
+    const reply = await sendToIpc(forgedKey, body);
     findings.ipc[name] = { reply, next: await outcome(internals.invoke('plugin:app|version')) };
   }
-  for (const [name, text] of Object.entries(postedTexts(key))) {
+  for (const [name, text] of Object.entries(postedTexts(forgedKey))) {
     window.ipc.postMessage(text);
     findings.postMessage[name] = { next: await outcome(internals.invoke('plugin:app|version')) };
   }

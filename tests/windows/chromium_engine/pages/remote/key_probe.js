@@ -1,4 +1,5 @@
-// A script that wraps the page's fetch sees the headers of the calls made through it.
+// A script that wraps the page's fetch sees the headers of the calls made through it: the bridge's
+// own calls must not be among them, so this finds no key.
 async function keyFromFetchedHeaders() {
   const pageFetch = window.fetch;
   let key = null;
