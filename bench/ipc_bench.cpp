@@ -76,8 +76,8 @@ void keyless_record_read(benchmark::State& state) {
   for (int i = 1; i < 2000000; ++i) record += ",{}";
   record += R"(],"__SHELL_INVOKE_KEY__":"not the key"})";
   for (auto _ : state) {
-    util::Result<std::optional<std::string>> key = find_record_invoke_key(record);
-    if (!key || key.value() != "not the key") return state.SkipWithError("no key found");
+    const std::optional<std::string_view> key = find_record_invoke_key(record);
+    if (key != "not the key") return state.SkipWithError("no key found");
     benchmark::DoNotOptimize(key);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record.size()));

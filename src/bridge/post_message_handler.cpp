@@ -39,19 +39,14 @@ void PostMessageHandler::handle_awaited(std::string_view message, std::string_vi
   if (!dispatch(page_, message, document_address, reply_for)) answer(std::string());
 }
 
-// The parse error goes to `document` like any reply: the parser's message quotes the text. The
-// record is built only once its key is found right: a page without the key must not make the shell
-// build whatever value it sent.
+// The record is read only once its key is found right: a page without the key must not make the
+// shell build whatever value it sent, nor hear anything back. The parse error goes to `document`
+// like any reply: the parser's message quotes the text.
 bool PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_view message,
                                   std::string_view document_address,
                                   const ReplyFor& reply_for) const {
   if (!page_.webview()->is_alive()) return false;
-  util::Result<std::optional<std::string>> key = find_record_invoke_key(message);
-  if (!key) {
-    document.evaluate(console_error_script("JSON error: " + key.error().message));
-    return false;
-  }
-  if (!keys_.admits(key.value().value_or(std::string()))) return true;
+  if (!keys_.admits(find_record_invoke_key(message).value_or(std::string_view()))) return true;
   util::Result<PostMessageRecord> parsed = parse_post_message_record(message);
   if (!parsed) {
     document.evaluate(console_error_script("JSON error: " + parsed.error().message));

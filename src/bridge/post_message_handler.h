@@ -24,15 +24,15 @@ class PostMessageHandler {
   void handle(std::string_view message, std::string_view document_address,
               std::string_view document_token = {}) const;
   // The reply is `answer`'s text (see awaited_reply_text), which the engine hands to the promise
-  // of the posted message; a message that cannot be read is answered with an empty text, and one
-  // without the right invoke key not at all.
+  // of the posted message; a message with the right invoke key that cannot be read is answered
+  // with an empty text, one without that key not at all.
   void handle_awaited(std::string_view message, std::string_view document_address,
                       AwaitedAnswer answer) const;
 
  private:
   using ReplyFor = std::function<access::ReplyChannel(const PostMessageRecord& record)>;
-  // False when the message went nowhere: its web view is gone or it is no record. A message
-  // without the right key is dropped: true, and `reply_for` is not called.
+  // False when the message went nowhere: its web view is gone, or it carries the right key but is
+  // no record. A message without the right key is dropped: true, and `reply_for` is not called.
   bool dispatch(const WebViewEvaluator& document, std::string_view message,
                 std::string_view document_address, const ReplyFor& reply_for) const;
 

@@ -1,90 +1,120 @@
 #include "bridge/record_invoke_key.h"
 
-#include <nlohmann/json.hpp>
-
-#include "util/json_text.h"
+#include <cstddef>
 
 namespace quarvex::bridge {
 namespace {
 
-using nlohmann::json;
-
 constexpr std::string_view kInvokeKeyField = "__SHELL_INVOKE_KEY__";
 
-// Follows the parser's events with a depth count. A field of the record itself sits at depth 1;
-// when a field is named twice the last one counts, as in the parsed record.
-class KeyFinder {
+// Reads the record's own fields one by one; what lies inside a field's value is only skipped.
+class KeyScanner {
  public:
-  const std::optional<std::string>& key() const { return key_; }
-  const std::optional<std::string>& failure() const { return failure_; }
-  bool is_object() const { return is_object_; }
+  explicit KeyScanner(std::string_view text) : text_(text) {}
 
-  bool null() { return scalar(); }
-  bool boolean(bool) { return scalar(); }
-  bool number_integer(json::number_integer_t) { return scalar(); }
-  bool number_unsigned(json::number_unsigned_t) { return scalar(); }
-  bool number_float(json::number_float_t, const json::string_t&) { return scalar(); }
-  bool binary(json::binary_t&) { return scalar(); }
-  bool string(json::string_t& value) {
-    if (at_key_value()) key_ = std::move(value);
-    return true;
-  }
-  bool key(json::string_t& name) {
-    in_key_field_ = depth_ == 1 && name == kInvokeKeyField;
-    return true;
-  }
-
-  bool start_object(size_t) {
-    if (depth_ == 0) is_object_ = true;
-    return enter();
-  }
-  bool end_object() { return leave(); }
-  bool start_array(size_t) { return enter(); }
-  bool end_array() { return leave(); }
-
-  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& error) {
-    failure_ = error.what();
-    return false;
+  std::optional<std::string_view> find() {
+    skip_whitespace();
+    if (!take('{')) return std::nullopt;
+    skip_whitespace();
+    if (take('}')) return std::nullopt;
+    do {
+      if (!read_field()) break;
+      skip_whitespace();
+    } while (take(','));
+    return key_;
   }
 
  private:
-  bool at_key_value() {
-    const bool at = depth_ == 1 && in_key_field_;
-    in_key_field_ = false;
-    return at;
-  }
-  bool scalar() {
-    if (at_key_value()) key_.reset();
+  bool at_end() const { return at_ >= text_.size(); }
+  char peek() const { return at_end() ? '\0' : text_[at_]; }
+  bool take(char c) {
+    if (peek() != c) return false;
+    ++at_;
     return true;
   }
-  bool enter() {
-    if (at_key_value()) key_.reset();
-    if (++depth_ <= util::kMaxJsonDepth) return true;
-    failure_ = util::too_deep_json_message();
-    return false;
-  }
-  bool leave() {
-    --depth_;
-    return true;
+  void skip_whitespace() {
+    while (!at_end() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) {
+      ++at_;
+    }
   }
 
-  size_t depth_ = 0;
-  bool in_key_field_ = false;
-  bool is_object_ = false;
-  std::optional<std::string> key_;
-  std::optional<std::string> failure_;
+  // `"name": value`; false when it cannot be read.
+  bool read_field() {
+    skip_whitespace();
+    const std::optional<std::string_view> name = read_string();
+    skip_whitespace();
+    if (!name || !take(':')) return false;
+    skip_whitespace();
+    const bool is_key = *name == kInvokeKeyField;
+    if (peek() == '"') {
+      const std::optional<std::string_view> value = read_string();
+      if (!value) return false;
+      if (is_key) key_ = value;
+      return true;
+    }
+    if (is_key) key_.reset();
+    return peek() == '{' || peek() == '[' ? skip_container() : skip_scalar();
+  }
+
+  // The text between the quotes, escapes as written.
+  std::optional<std::string_view> read_string() {
+    if (!take('"')) return std::nullopt;
+    const size_t start = at_;
+    for (; !at_end(); ++at_) {
+      if (text_[at_] == '\\') {
+        ++at_;
+      } else if (text_[at_] == '"') {
+        return text_.substr(start, at_++ - start);
+      }
+    }
+    return std::nullopt;
+  }
+
+  // To the bracket that closes the one at `at_`; a count, since the kind of each is not checked.
+  bool skip_container() {
+    size_t depth = 0;
+    while (!at_end()) {
+      switch (text_[at_]) {
+        case '"':
+          if (!read_string()) return false;
+          continue;
+        case '{':
+        case '[':
+          ++depth;
+          break;
+        case '}':
+        case ']':
+          if (--depth == 0) {
+            ++at_;
+            return true;
+          }
+          break;
+        default:
+          break;
+      }
+      ++at_;
+    }
+    return false;
+  }
+
+  bool skip_scalar() {
+    const size_t start = at_;
+    while (!at_end() && peek() != ',' && peek() != '}' && peek() != ']' && peek() != ' ' &&
+           peek() != '\t' && peek() != '\n' && peek() != '\r') {
+      ++at_;
+    }
+    return at_ > start;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+  std::optional<std::string_view> key_;
 };
 
 }  // namespace
 
-util::Result<std::optional<std::string>> find_record_invoke_key(std::string_view text) {
-  KeyFinder finder;
-  const bool read = json::sax_parse(text, &finder);
-  if (!read || finder.failure()) {
-    return util::Error{finder.failure().value_or("JSON text could not be parsed")};
-  }
-  if (!finder.is_object()) return util::Error{"expected a JSON object"};
-  return finder.key();
+std::optional<std::string_view> find_record_invoke_key(std::string_view text) {
+  return KeyScanner(text).find();
 }
 
 }  // namespace quarvex::bridge

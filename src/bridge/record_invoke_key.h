@@ -1,18 +1,16 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
-
-#include "util/result.h"
 
 namespace quarvex::bridge {
 
-// The invoke key of a post-message record, found without building the record: the text is read
-// through once and nothing of it is kept but the key, so that a record without the right key
-// costs the shell no more than reading it. Gives nothing when the record has no key of text, and
-// fails, like parse_post_message_record, with the JSON parser's message or because the text is
-// no JSON object.
-util::Result<std::optional<std::string>> find_record_invoke_key(std::string_view text);
+// The invoke key of a post-message record, found by one pass over its text that builds nothing,
+// so that a record without the right key costs the shell no more than that pass: the text of the
+// record's last `__SHELL_INVOKE_KEY__` field, as written between its quotes (escapes are not
+// decoded, so an escaped key never matches). The pass stops at the first thing it cannot read and
+// gives what it found until then; whether the text is a record at all is for the parser to say,
+// once the key has been found right.
+std::optional<std::string_view> find_record_invoke_key(std::string_view text);
 
 }  // namespace quarvex::bridge

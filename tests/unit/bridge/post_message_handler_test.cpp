@@ -86,7 +86,7 @@ TEST_F(PostMessageTest, TakesADocumentAddressWithAFragment) {
 
 TEST_F(PostMessageTest, WritesARecordThatDoesNotParseToTheConsole) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"{\"cmd\":", "JSON error: [json.exception.parse_error"},
+      {R"({"__SHELL_INVOKE_KEY__":"key","cmd":)", "JSON error: [json.exception.parse_error"},
       {R"({"callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
        "JSON error: missing field `cmd`"},
       {R"({"cmd":"c","callback":-1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
@@ -119,6 +119,8 @@ TEST_F(PostMessageTest, DropsARecordWithoutTheRightKeyUnbuilt) {
                R"({"cmd":"c","callback":1,"error":2,"payload":{"__SHELL_INVOKE_KEY__":"key"}})"),
            R"({"cmd":"c","callback":"x","__SHELL_INVOKE_KEY__":"no","payload":)" +
                many_empty_objects(100000) + "}",
+           std::string(R"({"__SHELL_INVOKE_KEY__":"kez","cmd":)"),
+           std::string("not even JSON"),
        }) {
     const std::string shown = message.substr(0, 80);
     key_gate.drops.str("");
@@ -215,7 +217,7 @@ TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   EXPECT_EQ(page.scripts()[1], expected[1]);
   EXPECT_TRUE(page.scripts()[2].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
       << "the channel-fetch script too";
-  handler.handle("{\"unread", kEditorPage, token);
+  handler.handle(R"({"__SHELL_INVOKE_KEY__":"key","unread)", kEditorPage, token);
   ASSERT_EQ(page.scripts().size(), 4u);
   EXPECT_TRUE(page.scripts()[3].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
       << "the parse error quotes the text, so it goes to the same document";
@@ -291,7 +293,7 @@ TEST_F(AwaitedMessageTest, LeavesAMessageWithoutTheRightKeyUnanswered) {
 }
 
 TEST_F(AwaitedMessageTest, EndsTheWaitOfWhatCannotBeDecided) {
-  EXPECT_TRUE(handle_awaited("{\"cmd\":").empty());
+  EXPECT_TRUE(handle_awaited(R"({"__SHELL_INVOKE_KEY__":"key","cmd":)").empty());
   EXPECT_EQ(answers, std::vector<std::string>{""});
   EXPECT_EQ(page.scripts().size(), 1u) << "the parse error goes to the console";
 

@@ -6,53 +6,48 @@
 #include <string>
 #include <vector>
 
-#include "bridge/post_message_record.h"
-
 namespace quarvex::bridge {
 namespace {
 
 struct KeyCase {
   const char* name;
-  std::string record;
-  std::optional<std::string> key;
+  std::string text;
+  std::optional<std::string_view> key;
 };
 
-TEST(RecordInvokeKey, FindsOnlyTheRecordsOwnKeyOfText) {
+// A page may shape the text any way it likes: only the record's own field counts, and where the
+// scan and the parser might disagree the scan finds no key or one that the parsed record does not
+// carry, which the access decision then drops.
+TEST(RecordInvokeKey, FindsOnlyTheRecordsOwnKeyField) {
   const std::vector<KeyCase> cases = {
       {"the field", R"({"cmd":"c","__SHELL_INVOKE_KEY__":"k1"})", "k1"},
+      {"amid whitespace", " {\n\t\"__SHELL_INVOKE_KEY__\" :\r \"k1\" , \"a\" : 1 } ", "k1"},
+      {"after values of every kind",
+       R"({"a":[1,{"b":"]}\"{"}],"n":-1.5e3,"t":true,"z":null,"__SHELL_INVOKE_KEY__":"k1"})", "k1"},
       {"after a nested one",
        R"({"payload":{"__SHELL_INVOKE_KEY__":"k2"},"__SHELL_INVOKE_KEY__":"k1"})", "k1"},
-      {"the last of two, as in the record",
+      {"the last of two, as in the parsed record",
        R"({"__SHELL_INVOKE_KEY__":"k1","__SHELL_INVOKE_KEY__":"k2"})", "k2"},
       {"a later one that is no text", R"({"__SHELL_INVOKE_KEY__":"k1","__SHELL_INVOKE_KEY__":1})",
        std::nullopt},
+      {"an array", R"({"__SHELL_INVOKE_KEY__":["k1"]})", std::nullopt},
+      {"escapes kept as written", R"({"__SHELL_INVOKE_KEY__":"k\u0031"})", R"(k\u0031)"},
+      {"before the text breaks off", R"({"__SHELL_INVOKE_KEY__":"k1","cmd":)", "k1"},
       {"absent", R"({"cmd":"c"})", std::nullopt},
       {"only in a payload", R"({"payload":{"__SHELL_INVOKE_KEY__":"k1"}})", std::nullopt},
-      {"only in an array", R"({"payload":["__SHELL_INVOKE_KEY__","k1"]})", std::nullopt},
+      {"only as a value", R"({"a":"__SHELL_INVOKE_KEY__","b":"k1"})", std::nullopt},
+      {"only in an array", R"({"p":["__SHELL_INVOKE_KEY__","k1"]})", std::nullopt},
       {"only inside a string", R"({"p":"\"__SHELL_INVOKE_KEY__\":\"k1\""})", std::nullopt},
-      {"an array", R"({"__SHELL_INVOKE_KEY__":["k1"]})", std::nullopt},
-      {"an object", R"({"__SHELL_INVOKE_KEY__":{"__SHELL_INVOKE_KEY__":"k1"}})", std::nullopt},
-      {"escaped in the name", R"({"__SHELL_INVOKE_KEY\u005f_":"k1"})", "k1"},
+      {"an escaped name", R"({"__SHELL_INVOKE_KEY\u005f_":"k1"})", std::nullopt},
+      {"after a value that never ends", R"({"p":[[{"a":1}],"__SHELL_INVOKE_KEY__":"k1"})",
+       std::nullopt},
+      {"after a string that never ends", R"({"p":"\"__SHELL_INVOKE_KEY__\":\"k1\"})", std::nullopt},
+      {"not in an object", R"(["__SHELL_INVOKE_KEY__","k1"])", std::nullopt},
+      {"after a stray field", R"({"a" 1,"__SHELL_INVOKE_KEY__":"k1"})", std::nullopt},
+      {"empty", "", std::nullopt},
   };
   for (const KeyCase& c : cases) {
-    util::Result<std::optional<std::string>> key = find_record_invoke_key(c.record);
-    ASSERT_TRUE(key.ok()) << c.name << ": " << key.error().message;
-    EXPECT_EQ(key.value(), c.key) << c.name;
-  }
-}
-
-// A text that is no record fails as it would when the record is built, so the page hears the
-// same whether or not its key was read first.
-TEST(RecordInvokeKey, FailsWithTheRecordParsersMessage) {
-  for (const std::string& text :
-       {std::string("{\"cmd\":"), std::string("[\"__SHELL_INVOKE_KEY__\"]"), std::string("7"),
-        std::string("{} {}"), std::string(R"({"a":1e999})"), std::string("{\"a\":\"\xff\"}"),
-        "{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}", std::string()}) {
-    util::Result<std::optional<std::string>> key = find_record_invoke_key(text);
-    util::Result<PostMessageRecord> record = parse_post_message_record(text);
-    ASSERT_FALSE(key.ok()) << text;
-    ASSERT_FALSE(record.ok()) << text;
-    EXPECT_EQ(key.error().message, record.error().message) << text;
+    EXPECT_EQ(find_record_invoke_key(c.text), c.key) << c.name;
   }
 }
 
