@@ -107,11 +107,12 @@ clean: clean-windows
 clean-windows:
 	rm -rf $(WINDOWS_BUILD_DIR)
 
-# Round trips through the real engine (bench/run_round_trip_bench.py); not part of `make test`.
+# Round trips through the real engine (bench/run_round_trip_bench.py) and the call after a flood of
+# calls without the invoke key (bench/run_keyless_flood_bench.py); not part of `make test`.
 .PHONY: bench
 
 bench: build
-	cmake --build $(BUILD_DIR) --target round_trip_bench
+	cmake --build $(BUILD_DIR) --target round_trip_bench keyless_flood_bench
 
 # The Debian package build/quarvex_<version>_<arch>.deb of the program in build/. Its check, from a
 # build with a loopback page, runs from `make test` (CTest label "package").

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "access/context.h"
+#include "bridge/record_invoke_key.h"
 #include "runtime/bridge_services.h"
 
 namespace quarvex::bridge {
@@ -66,6 +68,21 @@ void refused_ipc_request(benchmark::State& state) {
   }
 }
 BENCHMARK(refused_ipc_request);
+
+// A record without the right key is read for its key alone; its payload of empty objects, which
+// grows about thirtyfold when built, is never built. Bytes per second of the read.
+void keyless_record_read(benchmark::State& state) {
+  std::string record = R"({"cmd":"plugin:app|version","callback":1,"error":2,"payload":[{})";
+  for (int i = 1; i < 2000000; ++i) record += ",{}";
+  record += R"(],"__SHELL_INVOKE_KEY__":"not the key"})";
+  for (auto _ : state) {
+    const std::optional<std::string_view> key = find_record_invoke_key(record);
+    if (key != "not the key") return state.SkipWithError("no key found");
+    benchmark::DoNotOptimize(key);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * record.size()));
+}
+BENCHMARK(keyless_record_read)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quarvex::bridge

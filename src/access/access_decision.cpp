@@ -33,10 +33,7 @@ void answer_once(InvokeRequest& request) {
 // the three calls below, never one inside another.
 void AccessDecision::decide(InvokeRequest request) const {
   const Origin origin = origins_.classify(request.url);
-  if (!invoke_key_.matches(request.invoke_key)) {
-    diagnostics_ << "bridge request dropped: its invoke key did not match\n";
-    return;
-  }
+  if (!key_gate_.admits(request.invoke_key)) return;
   const AccessLookup lookup =
       permissions_.look_up(request.command, request.window_label, request.webview_label, origin);
   const bool is_plugin = is_plugin_command(request.command);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "access/invoke_key.h"
+#include "access/invoke_key_gate.h"
 #include "access/invoke_request.h"
 #include "access/origin.h"
 #include "access/permission_authority.h"
@@ -25,25 +26,26 @@ class AccessDecision {
   AccessDecision(const InvokeKey& invoke_key, const OriginClassifier& origins,
                  const PermissionAuthority& permissions, PluginRegistry& plugins,
                  AppCommandHandler app_commands = {}, std::ostream& diagnostics = std::cerr)
-      : invoke_key_(invoke_key),
+      : key_gate_(invoke_key, diagnostics),
         origins_(origins),
         permissions_(permissions),
         plugins_(plugins),
-        app_commands_(std::move(app_commands)),
-        diagnostics_(diagnostics) {}
+        app_commands_(std::move(app_commands)) {}
 
   void decide(InvokeRequest request) const;
+
+  // The bridge holds calls to it before it reads their bodies; the decision checks them again.
+  const InvokeKeyGate& key_gate() const { return key_gate_; }
 
  private:
   void dispatch_plugin_command(InvokeRequest& request, const AccessResult& access) const;
   void dispatch_app_command(InvokeRequest& request) const;
 
-  const InvokeKey& invoke_key_;
+  const InvokeKeyGate key_gate_;
   const OriginClassifier& origins_;
   const PermissionAuthority& permissions_;
   PluginRegistry& plugins_;
   AppCommandHandler app_commands_;
-  std::ostream& diagnostics_;
 };
 
 }  // namespace quarvex::access

@@ -20,7 +20,8 @@ access::ReplyChannel reply_on_main_thread(std::shared_ptr<WebViewTarget> webview
 
 }  // namespace
 
-void IpcProtocol::handle(access::HttpRequest request, HttpResponder respond) const {
+void IpcProtocol::handle(access::HttpRequest request, const HttpBodyReader& read_body,
+                         HttpResponder respond) const {
   if (request.method == "OPTIONS") {
     respond(ipc_options_reply());
     return;
@@ -38,11 +39,31 @@ void IpcProtocol::handle(access::HttpRequest request, HttpResponder respond) con
     respond(ipc_failure_reply(500, call.error().message));
     return;
   }
+  if (!keys_.admits(call.value().request.invoke_key)) return;
+  util::Result<std::vector<uint8_t>> bytes = read_body();
+  if (!bytes) {
+    respond(ipc_failure_reply(500, bytes.error().message));
+    return;
+  }
+  util::Result<access::InvokeBody> body =
+      read_ipc_body(call.value().body_kind, std::move(bytes).value());
+  if (!body) {
+    respond(ipc_failure_reply(500, body.error().message));
+    return;
+  }
   access::InvokeRequest invoke = std::move(call.value().request);
+  invoke.body = std::move(body).value();
   invoke.webview_label = webview_->label();
   invoke.window_label = webview_->window_label();
   invoke.reply = reply_on_main_thread(webview_, post_, std::move(respond));
   decide_(std::move(invoke));
+}
+
+void IpcProtocol::handle(access::HttpRequest request, HttpResponder respond) const {
+  std::vector<uint8_t> body = std::move(request.body);
+  handle(
+      std::move(request), [&body] { return util::Result<std::vector<uint8_t>>(std::move(body)); },
+      std::move(respond));
 }
 
 }  // namespace quarvex::bridge

@@ -53,17 +53,12 @@ util::Result<uint32_t> callback_id(const access::HeaderMap& headers, std::string
   return *id;
 }
 
-util::Result<access::InvokeBody> body(std::string_view type, std::vector<uint8_t> bytes) {
+// Media types with parameters are neither kind.
+util::Result<IpcBodyKind> body_kind(std::string_view type) {
   const MediaType media_type = *parse_media_type(type);
-  if (media_type.is(kOctetStream)) return access::InvokeBody(std::move(bytes));
-  if (!media_type.is(kJson)) {
-    return util::Error{"content type " + std::string(type) + " is not implemented"};
-  }
-  if (bytes.empty()) return access::InvokeBody(nlohmann::json::object());
-  util::Result<nlohmann::json> parsed =
-      util::parse_json(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!parsed) return parsed.error();
-  return access::InvokeBody(std::move(parsed).value());
+  if (media_type.is(kOctetStream)) return IpcBodyKind::kRaw;
+  if (media_type.is(kJson)) return IpcBodyKind::kJson;
+  return util::Error{"content type " + std::string(type) + " is not implemented"};
 }
 
 }  // namespace
@@ -88,12 +83,23 @@ util::Result<IpcCall> parse_ipc_request(access::HttpRequest http) {
   util::Result<uint32_t> error = callback_id(http.headers, kErrorHeader);
   if (!error) return error.error();
   call.error_callback = error.value();
-  util::Result<access::InvokeBody> arguments = body(type.value(), std::move(http.body));
-  if (!arguments) return arguments.error();
-  call.request.body = std::move(arguments).value();
+  // Known from the headers alone: a request of a kind the protocol does not read fails here
+  // whatever its key.
+  util::Result<IpcBodyKind> kind = body_kind(type.value());
+  if (!kind) return kind.error();
+  call.body_kind = kind.value();
 
   call.request.headers = std::move(http.headers);
   return call;
+}
+
+util::Result<access::InvokeBody> read_ipc_body(IpcBodyKind kind, std::vector<uint8_t> bytes) {
+  if (kind == IpcBodyKind::kRaw) return access::InvokeBody(std::move(bytes));
+  if (bytes.empty()) return access::InvokeBody(nlohmann::json::object());
+  util::Result<nlohmann::json> parsed =
+      util::parse_json(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!parsed) return parsed.error();
+  return access::InvokeBody(std::move(parsed).value());
 }
 
 }  // namespace quarvex::bridge

@@ -33,10 +33,13 @@ struct WebViewBridge {
 // The bridge's process-wide parts, handed to every web view the shell creates.
 class PageBridge {
  public:
-  PageBridge(const PageScripts& scripts, ChannelDataQueue& channel_data, RequestSink decide,
-             PostToMainThread post, events::EventHub& events)
+  // `keys` holds back the calls without the right invoke key before their bodies are read.
+  PageBridge(const PageScripts& scripts, ChannelDataQueue& channel_data,
+             const access::InvokeKeyGate& keys, RequestSink decide, PostToMainThread post,
+             events::EventHub& events)
       : scripts_(scripts),
         channel_data_(channel_data),
+        keys_(keys),
         decide_(std::move(decide)),
         post_(std::move(post)),
         events_(events) {}
@@ -51,9 +54,9 @@ class PageBridge {
                                              .use_https_scheme = use_https_scheme}),
         .ipc_global_script = scripts_.ipc_global_script(),
         .message_sender_script = scripts_.message_sender_script(),
-        .ipc = IpcProtocol(webview, post_, decide_),
+        .ipc = IpcProtocol(webview, post_, keys_, decide_),
         .post_message =
-            PostMessageHandler(WebViewEvaluator(webview, post_), channel_data_, decide_),
+            PostMessageHandler(WebViewEvaluator(webview, post_), channel_data_, keys_, decide_),
         .document_gone =
             [&queue = channel_data_, &events = events_, label = webview->label()] {
               queue.drop(label);
@@ -65,6 +68,7 @@ class PageBridge {
  private:
   const PageScripts& scripts_;
   ChannelDataQueue& channel_data_;
+  const access::InvokeKeyGate& keys_;
   RequestSink decide_;
   PostToMainThread post_;
   events::EventHub& events_;

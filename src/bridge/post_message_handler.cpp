@@ -4,6 +4,7 @@
 
 #include "access/channel_plugin.h"
 #include "bridge/post_message_reply.h"
+#include "bridge/record_invoke_key.h"
 #include "bridge/reply_scripts.h"
 
 namespace quarvex::bridge {
@@ -28,28 +29,28 @@ void PostMessageHandler::handle(std::string_view message, std::string_view docum
 
 void PostMessageHandler::handle_awaited(std::string_view message, std::string_view document_address,
                                         AwaitedAnswer answer) const {
-  bool handed_on = false;
-  dispatch(page_, message, document_address,
-           [&](const PostMessageRecord& record) -> access::ReplyChannel {
-             handed_on = true;
-             return [answer = std::move(answer), success = record.callback,
-                     error = record.error](access::InvokeResponse response) {
-               answer(awaited_reply_text(success, error, std::move(response)));
-             };
-           });
+  const ReplyFor reply_for = [&](const PostMessageRecord& record) -> access::ReplyChannel {
+    return
+        [answer, success = record.callback, error = record.error](access::InvokeResponse response) {
+          answer(awaited_reply_text(success, error, std::move(response)));
+        };
+  };
   // A message that was not read still ends the page's wait.
-  if (!handed_on) answer(std::string());
+  if (!dispatch(page_, message, document_address, reply_for)) answer(std::string());
 }
 
-// The parse error goes to `document` like any reply: the parser's message quotes the text.
-void PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_view message,
+// The record is read only once its key is found right: a page without the key must not make the
+// shell build whatever value it sent, nor hear anything back. The parse error goes to `document`
+// like any reply: the parser's message quotes the text.
+bool PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_view message,
                                   std::string_view document_address,
                                   const ReplyFor& reply_for) const {
-  if (!page_.webview()->is_alive()) return;
+  if (!page_.webview()->is_alive()) return false;
+  if (!keys_.admits(find_record_invoke_key(message).value_or(std::string_view()))) return true;
   util::Result<PostMessageRecord> parsed = parse_post_message_record(message);
   if (!parsed) {
     document.evaluate(console_error_script("JSON error: " + parsed.error().message));
-    return;
+    return false;
   }
   PostMessageRecord& record = parsed.value();
   access::ReplyChannel reply = reply_for(record);
@@ -57,7 +58,7 @@ void PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_
   auto url = boost::urls::parse_uri(document_address);
   if (!url) {
     reply(access::InvokeFailure{"the document address is not a valid URL"});
-    return;
+    return true;
   }
   decide_(access::InvokeRequest{
       .command = std::move(record.cmd),
@@ -69,6 +70,7 @@ void PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_
       .body = std::move(record.payload),
       .headers = std::move(record.headers),
   });
+  return true;
 }
 
 }  // namespace quarvex::bridge

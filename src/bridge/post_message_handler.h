@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "access/invoke_key_gate.h"
 #include "bridge/awaited_reply.h"
 #include "bridge/channel_data_queue.h"
 #include "bridge/ipc_protocol.h"
@@ -13,8 +14,9 @@ namespace quarvex::bridge {
 // Receives what the documents of one web view post over the engine's message channel.
 class PostMessageHandler {
  public:
-  PostMessageHandler(WebViewEvaluator page, ChannelDataQueue& queue, RequestSink decide)
-      : page_(std::move(page)), queue_(queue), decide_(std::move(decide)) {}
+  PostMessageHandler(WebViewEvaluator page, ChannelDataQueue& queue,
+                     const access::InvokeKeyGate& keys, RequestSink decide)
+      : page_(std::move(page)), queue_(queue), keys_(keys), decide_(std::move(decide)) {}
 
   // Main thread. `document_address` is the address of the document that posted the message.
   // The reply reaches the page as evaluated script; given the posting document's token
@@ -22,17 +24,21 @@ class PostMessageHandler {
   void handle(std::string_view message, std::string_view document_address,
               std::string_view document_token = {}) const;
   // The reply is `answer`'s text (see awaited_reply_text), which the engine hands to the promise
-  // of the posted message; a message that cannot be read is answered with an empty text.
+  // of the posted message; a message with the right invoke key that cannot be read is answered
+  // with an empty text, one without that key not at all.
   void handle_awaited(std::string_view message, std::string_view document_address,
                       AwaitedAnswer answer) const;
 
  private:
   using ReplyFor = std::function<access::ReplyChannel(const PostMessageRecord& record)>;
-  void dispatch(const WebViewEvaluator& document, std::string_view message,
+  // False when the message went nowhere: its web view is gone, or it carries the right key but is
+  // no record. A message without the right key is dropped: true, and `reply_for` is not called.
+  bool dispatch(const WebViewEvaluator& document, std::string_view message,
                 std::string_view document_address, const ReplyFor& reply_for) const;
 
   WebViewEvaluator page_;
   ChannelDataQueue& queue_;
+  const access::InvokeKeyGate& keys_;
   RequestSink decide_;
 };
 

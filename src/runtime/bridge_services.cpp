@@ -29,7 +29,7 @@ BridgeServices::BridgeServices(const access::AppContext& context,
 
 bridge::PageBridge BridgeServices::page_bridge(bridge::PostToMainThread post) {
   return bridge::PageBridge(
-      page_scripts_, channel_data_,
+      page_scripts_, channel_data_, decision_.key_gate(),
       [this](access::InvokeRequest request) { decision_.decide(std::move(request)); },
       std::move(post), events_);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "access/invoke_key_gate.h"
 #include "app/default_window_icon.h"
 #include "bridge/ipc_request.h"
 #include "bridge/page_bridge.h"
@@ -154,10 +155,14 @@ class ReplyStress : public ::testing::Test {
   ChannelDataQueue channel_data_;
   events::EventHub events_;
   std::vector<access::InvokeRequest> commands_;
+  const access::InvokeKeyGate key_gate_{key_};
   const PageBridge bridge_{
-      scripts_, channel_data_,
+      scripts_,
+      channel_data_,
+      key_gate_,
       [this](access::InvokeRequest request) { commands_.push_back(std::move(request)); },
-      [this](std::function<void()> task) { platform_.post(std::move(task)); }, events_};
+      [this](std::function<void()> task) { platform_.post(std::move(task)); },
+      events_};
   const window::NavigationRule navigation_;
   std::vector<std::unique_ptr<shell::ShellWindow>> windows_;
 };

@@ -12,6 +12,8 @@ _PAGE_DIR = pathlib.Path(__file__).parent / "page"
 _PAGE_TOOLS = pathlib.Path(__file__).parent / "page_tools.js"
 # Blocks fetches to the shell's custom scheme, so the bridge must use the message channel.
 _CSP_PAGE_POLICY = "default-src 'self'"
+# How long a page waits at most for the test to let it go on.
+_RESUME_TIMEOUT = 60
 _MEDIA_TYPES = {".html": "text/html", ".js": "text/javascript", ".txt": "text/plain"}
 
 
@@ -23,6 +25,8 @@ class PageServer:
         self.reports = queue.Queue()
         self.requested_paths = []
         self.passed_over = []
+        # A page that fetches /resume waits for the test to set it.
+        self.resume = threading.Event()
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), self._handler())
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 
@@ -62,6 +66,10 @@ class PageServer:
 
             def do_GET(self):
                 server.requested_paths.append(self.path)
+                if self.path == "/resume":
+                    server.resume.wait(timeout=_RESUME_TIMEOUT)
+                    self._send("text/plain", b"")
+                    return
                 name = server.index if self.path in ("/", "/csp") else self.path.lstrip("/")
                 page_file = _PAGE_TOOLS if name == _PAGE_TOOLS.name else server.page_dir / name
                 if "/" in name or not page_file.is_file():

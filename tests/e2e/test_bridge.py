@@ -48,7 +48,8 @@ EXPECTED_CRAFTED = {
     "badType": failure(500, "content type text/plain is not implemented"),
     "charsetType": failure(500,
                            "content type application/json; charset=utf-8 is not implemented"),
-    "wrongKey": "pending",
+    # No answer; the shell fails the request, so that the engine does not keep it and its body.
+    "wrongKey": "rejected",
     "headerValues": {
         "space": failure(500, "Shell-Callback header value must be a numeric string"),
         "tab": failure(500, "Shell-Callback header value must be a numeric string"),
@@ -121,11 +122,13 @@ class HostedPage(unittest.TestCase):
         for name, expected in EXPECTED_CRAFTED.items():
             with self.subTest(request=name):
                 self.assertEqual(crafted[name], expected)
-        self.assertEqual(crafted["badJson"]["status"], 500)
+        # Sent without the key, its body is never read: no parse failure comes back.
+        self.assertNotIn("status", crafted["badJson"])
 
-    def test_wrong_invoke_key_leaves_one_line_without_the_key(self):
+    def test_each_wrong_invoke_key_leaves_one_line_without_the_key(self):
         lines = [line for line in self.first.stderr.splitlines() if "invoke key" in line]
-        self.assertEqual(lines, ["bridge request dropped: its invoke key did not match"])
+        # The bad JSON body and the wrong key itself.
+        self.assertEqual(lines, ["bridge request dropped: its invoke key did not match"] * 2)
 
     def test_new_windows_open_nothing(self):
         for page, report in self.first.reports.items():

@@ -123,12 +123,13 @@ class CrashInputs(unittest.TestCase):
         reports, cls.exit_code, cls.stderr = run_program(REMOTE_PROGRAM, "crash_inputs.html")
         cls.findings = reports["crash-inputs"]
 
-    def test_ipc_answers_each_with_its_failure_and_then_the_next_call(self):
+    def test_ipc_drops_each_without_the_key_and_answers_the_next_call(self):
         self.assertEqual(set(self.findings["ipc"]),
                          {"overflowingNumber", "deepArray", "invalidUtf8", "loneSurrogateEscape"})
         for name, finding in self.findings["ipc"].items():
             with self.subTest(input=name):
-                self.assertEqual(finding["reply"], {"status": 500})
+                # The engine fails a request the shell dropped, as it fails one to no server.
+                self.assertEqual(set(finding["reply"]), {"error"})
                 self.assertEqual(finding["next"], {"error": REFUSAL})
 
     def test_the_message_channel_answers_the_next_call_after_each(self):

@@ -23,12 +23,16 @@ void echo_arguments(access::InvokeRequest request) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The seeds' key.
+  bridge::testing::ReportingKeyGate keys("abcdefghij0123456789");
   bridge::testing::FakePage page;
-  const bridge::IpcProtocol protocol(page.webview, page.main_thread.poster(), echo_arguments);
+  const bridge::IpcProtocol protocol(page.webview, page.main_thread.poster(), keys.gate,
+                                     echo_arguments);
   std::optional<access::HttpResponse> response;
   protocol.handle(fuzz::http_request("POST", fuzz::as_text(data, size)),
                   [&](access::HttpResponse r) { response = std::move(r); });
   page.main_thread.run_pending();
-  fuzz::require(response.has_value(), "every POST is answered");
+  fuzz::require(response.has_value() || !keys.drops.str().empty(),
+                "every POST is answered or dropped for its key");
   return 0;
 }

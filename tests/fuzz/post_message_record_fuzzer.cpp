@@ -18,10 +18,13 @@ void echo_payload(access::InvokeRequest request) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The seeds' key.
+  bridge::testing::ReportingKeyGate keys("abcdefghij0123456789");
   bridge::testing::FakePage page;
   bridge::ChannelDataQueue queue;
-  const bridge::PostMessageHandler handler(page.evaluator, queue, echo_payload);
+  const bridge::PostMessageHandler handler(page.evaluator, queue, keys.gate, echo_payload);
   handler.handle(fuzz::as_text(data, size), "https://editor.quarvex.com/");
-  fuzz::require(!page.scripts().empty(), "every message is answered in the page");
+  fuzz::require(!page.scripts().empty() || !keys.drops.str().empty(),
+                "every message is answered in the page or dropped for its key");
   return 0;
 }

@@ -3,9 +3,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "access/invoke_key_gate.h"
 #include "bridge/web_view_target.h"
 
 namespace quarvex::bridge::testing {
@@ -32,6 +34,19 @@ class FakeWebView : public WebViewTarget {
  private:
   std::string label_;
   std::string window_label_;
+};
+
+// The gate of the invoke key `key_text`. A second passes between any two drops, so that each one
+// is written to `drops`.
+struct ReportingKeyGate {
+  explicit ReportingKeyGate(std::string key_text)
+      : key(access::InvokeKey::from_text(std::move(key_text))),
+        gate(key, drops, [this] { return now += std::chrono::seconds(1); }) {}
+
+  const access::InvokeKey key;
+  std::ostringstream drops;
+  std::chrono::steady_clock::time_point now{};
+  const access::InvokeKeyGate gate;
 };
 
 // Stands in for the event loop: tasks wait until the test runs them.

@@ -214,13 +214,14 @@ class HostedPageInChromium(EngineRecordChecks, unittest.TestCase):
         self.assertIsNone(self.run_.hosted["keyFromFetch"])
         self.assertEqual(self.run_.hosted["keyPlaces"], [])
 
-    def test_hostile_inputs_are_answered_and_the_next_call_too(self):
+    def test_hostile_inputs_without_the_key_are_dropped_and_the_next_call_answered(self):
         hostile = self.run_.hosted["hostile"]
         self.assertEqual(set(hostile["ipc"]),
                          {"overflowingNumber", "deepArray", "invalidUtf8", "loneSurrogateEscape"})
         for name, finding in hostile["ipc"].items():
             with self.subTest(ipc=name):
-                self.assertEqual(finding["reply"], {"status": 500})
+                # A dropped request's answer carries no access-control headers: the fetch fails.
+                self.assertEqual(set(finding["reply"]), {"error"})
                 self.assertEqual(finding["next"], refused("plugin:app|version"))
         self.assertEqual(set(hostile["postMessage"]), {"overflowingNumber", "deepArray",
                                                        "loneSurrogate", "loneSurrogateEscape"})

@@ -217,10 +217,11 @@ class StandInEngineTest(unittest.TestCase):
     def test_other_addresses_pass_on_to_the_network(self):
         self.assertIn("request remote-script passed on", self.run_.engine())
 
-    def test_a_wrong_key_call_is_held_until_the_web_view_closes(self):
-        engine = self.run_.engine()
-        self.assertNotIn("wrong-key", self.run_.responses())
-        self.assertIn("request wrong-key held until close", engine)
+    def test_a_wrong_key_call_is_ended_at_once_with_a_response_that_grants_nothing(self):
+        # Neither passed on to the network nor kept open with its body until the web view closes:
+        # without an access-control header the page's fetch fails.
+        self.assertEqual(self.run_.responses().get("wrong-key"), (403, {}, ""))
+        self.assertNotIn("request wrong-key held until close", self.run_.engine())
 
     def test_web_message_is_answered_only_in_the_document_that_posted_it(self):
         # Posted by the hosted editor, whose address decides, so each command is refused; the

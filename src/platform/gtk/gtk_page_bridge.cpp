@@ -8,6 +8,7 @@
 #include "platform/gtk/awaited_message_sender.h"
 #include "platform/gtk/scheme_response.h"
 #include "platform/gtk/sent_message.h"
+#include "util/rate_limited_log.h"
 
 namespace quarvex::platform::gtk {
 namespace {
@@ -20,6 +21,12 @@ struct IpcEndpoint {
 };
 
 void delete_endpoint(gpointer endpoint) { delete static_cast<IpcEndpoint*>(endpoint); }
+
+// A page may post such messages by the million.
+util::RateLimitedLog& unreadable_message_log() {
+  static util::RateLimitedLog log(std::cerr);
+  return log;
+}
 
 // `world` names a script world of its own; none is the page's.
 void add_main_frame_script(WebKitUserContentManager* manager, const std::string& source,
@@ -51,6 +58,7 @@ std::vector<uint8_t> read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
+// Without the body, which the bridge reads only for a call it will serve.
 access::HttpRequest to_http_request(WebKitURISchemeRequest* request) {
   access::HttpRequest http{
       .method = webkit_uri_scheme_request_get_http_method(request),
@@ -59,7 +67,6 @@ access::HttpRequest to_http_request(WebKitURISchemeRequest* request) {
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
     soup_message_headers_foreach(headers, copy_header, &http.headers);
   }
-  http.body = read_body(request);
   return http;
 }
 
@@ -85,14 +92,25 @@ gboolean finish_reply(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// Holds the engine's request until the core answers. A request the core drops is released
-// unanswered: the engine then keeps the page's fetch pending.
+gboolean fail_request(gpointer data) {
+  auto* request = static_cast<WebKitURISchemeRequest*>(data);
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "not answered");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+  g_object_unref(request);
+  return G_SOURCE_REMOVE;
+}
+
+// Holds the engine's request until the core answers. A request the core drops (a call without
+// the right invoke key) gets no response, and is failed instead: the engine would otherwise keep
+// it, body and all, for as long as the document lives. The page's fetch rejects as it would for
+// a network failure.
 class ReplyTicket {
  public:
   explicit ReplyTicket(WebKitURISchemeRequest* request)
       : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
   ~ReplyTicket() {
-    if (request_ != nullptr) g_object_unref(request_);
+    if (request_ != nullptr) g_main_context_invoke(nullptr, fail_request, request_);
   }
   ReplyTicket(const ReplyTicket&) = delete;
   ReplyTicket& operator=(const ReplyTicket&) = delete;
@@ -173,8 +191,12 @@ void GtkPageBridge::on_ipc_request(WebKitURISchemeRequest* request, gpointer dat
     g_error_free(gone);
     return;
   }
-  endpoint->platform->guard(
-      [&] { bridge->ipc.handle(to_http_request(request), responder_for(request)); });
+  endpoint->platform->guard([&] {
+    bridge->ipc.handle(
+        to_http_request(request),
+        [request] { return util::Result<std::vector<uint8_t>>(read_body(request)); },
+        responder_for(request));
+  });
 }
 
 void GtkPageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -199,7 +221,7 @@ gboolean GtkPageBridge::on_script_message(WebKitUserContentManager*, JSCValue* e
   JSCContext* context = jsc_value_get_context(envelope);
   std::optional<SentMessage> sent = read_sent_message(envelope);
   if (!sent) {
-    std::cerr << "post-message dropped: its sender could not be established\n";
+    unreadable_message_log().write("post-message dropped: its sender could not be established");
     answer_empty(reply, context);
     return TRUE;
   }

@@ -8,31 +8,31 @@ namespace quarvex::platform::win32 {
 
 std::shared_ptr<ResourceReply> ResourceReply::defer(
     ICoreWebView2WebResourceRequestedEventArgs* requested,
-    ComPtr<ICoreWebView2Environment> environment, std::weak_ptr<HeldRequests> unanswered,
+    ComPtr<ICoreWebView2Environment> environment, std::weak_ptr<DroppedRequests> dropped,
     EventLoop& loop) {
   ComPtr<ICoreWebView2Deferral> deferral;
   if (FAILED(requested->GetDeferral(deferral.GetAddressOf())) || !deferral) return nullptr;
   return std::shared_ptr<ResourceReply>(new ResourceReply(
-      requested, std::move(deferral), std::move(environment), std::move(unanswered), loop));
+      requested, std::move(deferral), std::move(environment), std::move(dropped), loop));
 }
 
 ResourceReply::ResourceReply(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested,
                              ComPtr<ICoreWebView2Deferral> deferral,
                              ComPtr<ICoreWebView2Environment> environment,
-                             std::weak_ptr<HeldRequests> unanswered, EventLoop& loop)
+                             std::weak_ptr<DroppedRequests> dropped, EventLoop& loop)
     : requested_(std::move(requested)),
       deferral_(std::move(deferral)),
       environment_(std::move(environment)),
-      unanswered_(std::move(unanswered)),
+      dropped_(std::move(dropped)),
       loop_(loop) {}
 
 // The last holder may be a command's thread: the engine's objects go back to the main thread.
-// Never completed without a response, which would send the request on to the network.
 ResourceReply::~ResourceReply() {
   if (!deferral_) return;
   loop_.post([deferral = std::move(deferral_), requested = std::move(requested_),
-              environment = std::move(environment_), unanswered = unanswered_]() mutable {
-    if (auto held = unanswered.lock()) held->hold(std::move(deferral), std::move(requested));
+              environment = std::move(environment_), dropped = dropped_] {
+    if (auto alive = dropped.lock())
+      alive->fail(deferral.Get(), requested.Get(), environment.Get());
   });
 }
 

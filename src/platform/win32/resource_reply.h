@@ -8,20 +8,20 @@
 
 #include "bridge/ipc_protocol.h"
 #include "platform/win32/com_callback.h"
+#include "platform/win32/dropped_requests.h"
 #include "platform/win32/event_loop.h"
-#include "platform/win32/held_requests.h"
 
 namespace quarvex::platform::win32 {
 
 // One web resource request of the engine, held open with a deferral until the shell answers it.
 // The answer reaches the engine on the main thread, whichever thread gives it; a request whose
-// answer is dropped goes to `unanswered`, or is dropped unanswered once that has gone.
+// answer is dropped is ended by `dropped`, or left alone once that has gone with its web view.
 class ResourceReply : public std::enable_shared_from_this<ResourceReply> {
  public:
   // None when the engine gives no deferral.
   static std::shared_ptr<ResourceReply> defer(ICoreWebView2WebResourceRequestedEventArgs* requested,
                                               ComPtr<ICoreWebView2Environment> environment,
-                                              std::weak_ptr<HeldRequests> unanswered,
+                                              std::weak_ptr<DroppedRequests> dropped,
                                               EventLoop& loop);
   ~ResourceReply();
   ResourceReply(const ResourceReply&) = delete;
@@ -35,15 +35,15 @@ class ResourceReply : public std::enable_shared_from_this<ResourceReply> {
   ResourceReply(ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested,
                 ComPtr<ICoreWebView2Deferral> deferral,
                 ComPtr<ICoreWebView2Environment> environment,
-                std::weak_ptr<HeldRequests> unanswered, EventLoop& loop);
+                std::weak_ptr<DroppedRequests> dropped, EventLoop& loop);
 
-  // A response the engine does not take leaves the request to the destructor, unanswered.
+  // A response the engine does not take leaves the request to the destructor.
   void finish(const access::HttpResponse& response);
 
   ComPtr<ICoreWebView2WebResourceRequestedEventArgs> requested_;
   ComPtr<ICoreWebView2Deferral> deferral_;
   ComPtr<ICoreWebView2Environment> environment_;
-  std::weak_ptr<HeldRequests> unanswered_;
+  std::weak_ptr<DroppedRequests> dropped_;
   EventLoop& loop_;
 };
 

@@ -49,27 +49,6 @@ util::Result<access::HeaderMap> read_headers(ICoreWebView2WebResourceRequest* re
   return map;
 }
 
-// The reference warns that a request may lack parts the page gave it. A call whose content the
-// engine does not hand over would otherwise run with no arguments at all.
-util::Result<std::vector<uint8_t>> read_body(ICoreWebView2WebResourceRequest* request,
-                                             bool required) {
-  ComPtr<IStream> content;
-  if (util::Status got = check(request->get_Content(content.GetAddressOf())); !got) {
-    return got.error();
-  }
-  std::vector<uint8_t> body;
-  if (!content) {
-    if (required) return util::Error{"the web engine supplied no request body"};
-    return body;
-  }
-  uint8_t chunk[64 * 1024];
-  ULONG read = 0;
-  while (SUCCEEDED(content->Read(chunk, sizeof chunk, &read)) && read > 0) {
-    body.insert(body.end(), chunk, chunk + read);
-  }
-  return body;
-}
-
 std::wstring header_lines(const access::HeaderMap& headers) {
   std::string lines;
   for (const auto& [name, value] : headers) {
@@ -98,10 +77,24 @@ util::Result<access::HttpRequest> read_request(ICoreWebView2WebResourceRequest* 
   auto headers = read_headers(request);
   if (!headers) return headers.error();
   http.headers = std::move(headers).value();
-  auto body = read_body(request, http.method == "POST");
-  if (!body) return body.error();
-  http.body = std::move(body).value();
   return http;
+}
+
+// The reference warns that a request may lack parts the page gave it. A call whose content the
+// engine does not hand over would otherwise run with no arguments at all.
+util::Result<std::vector<uint8_t>> read_request_body(ICoreWebView2WebResourceRequest* request) {
+  ComPtr<IStream> content;
+  if (util::Status got = check(request->get_Content(content.GetAddressOf())); !got) {
+    return got.error();
+  }
+  if (!content) return util::Error{"the web engine supplied no request body"};
+  std::vector<uint8_t> body;
+  uint8_t chunk[64 * 1024];
+  ULONG read = 0;
+  while (SUCCEEDED(content->Read(chunk, sizeof chunk, &read)) && read > 0) {
+    body.insert(body.end(), chunk, chunk + read);
+  }
+  return body;
 }
 
 util::Result<ComPtr<ICoreWebView2WebResourceResponse>> make_response(

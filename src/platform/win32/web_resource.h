@@ -5,6 +5,7 @@
 #include <WebView2.h>
 
 #include <string>
+#include <vector>
 
 #include "access/http_message.h"
 #include "platform/win32/com_callback.h"
@@ -22,8 +23,12 @@ struct ResourceAddress {
 
 ResourceAddress resource_address(const std::string& uri);
 
+// Method, path and headers; the body is left in the engine until read_request_body.
 util::Result<access::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
                                                const std::string& path);
+
+// The body of a POST.
+util::Result<std::vector<uint8_t>> read_request_body(ICoreWebView2WebResourceRequest* request);
 
 util::Result<ComPtr<ICoreWebView2WebResourceResponse>> make_response(
     ICoreWebView2Environment* environment, const access::HttpResponse& response);

@@ -15,11 +15,18 @@
 #include "platform/win32/resource_reply.h"
 #include "platform/win32/web_resource.h"
 #include "platform/win32/wide_text.h"
+#include "util/rate_limited_log.h"
 
 namespace quarvex::platform::win32 {
 namespace {
 
 constexpr std::string_view kIpcName = "ipc";
+
+// A page may post such messages by the million.
+util::RateLimitedLog& untokened_message_log() {
+  static util::RateLimitedLog log(std::cerr);
+  return log;
+}
 
 std::string localhost_name(std::string_view name) { return std::string(name) + ".localhost"; }
 
@@ -62,11 +69,10 @@ struct ScriptsAdded {
 
 util::Result<std::unique_ptr<WebView2PageBridge>> WebView2PageBridge::install(
     ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
-    std::weak_ptr<HeldRequests> unanswered, EventLoop& loop, const port::WebViewRequest& request,
+    std::weak_ptr<DroppedRequests> dropped, EventLoop& loop, const port::WebViewRequest& request,
     const std::string& window_label) {
-  std::unique_ptr<WebView2PageBridge> page(
-      new WebView2PageBridge(std::move(webview), std::move(environment), std::move(unanswered),
-                             loop, request.local_content));
+  std::unique_ptr<WebView2PageBridge> page(new WebView2PageBridge(
+      std::move(webview), std::move(environment), std::move(dropped), loop, request.local_content));
   if (request.attach_bridge) {
     if (util::Status installed =
             page->install_bridge(request.attach_bridge, request.label, window_label);
@@ -80,11 +86,11 @@ util::Result<std::unique_ptr<WebView2PageBridge>> WebView2PageBridge::install(
 
 WebView2PageBridge::WebView2PageBridge(ComPtr<ICoreWebView2> webview,
                                        ComPtr<ICoreWebView2Environment> environment,
-                                       std::weak_ptr<HeldRequests> unanswered, EventLoop& loop,
+                                       std::weak_ptr<DroppedRequests> dropped, EventLoop& loop,
                                        const app::AssetSet* local_content)
     : webview_(std::move(webview)),
       environment_(std::move(environment)),
-      unanswered_(std::move(unanswered)),
+      dropped_(std::move(dropped)),
       loop_(loop),
       local_content_(local_content) {}
 
@@ -202,7 +208,7 @@ HRESULT WebView2PageBridge::on_web_message(ICoreWebView2WebMessageReceivedEventA
   const std::string body = take_com_string(text);
   const std::optional<bridge::TokenedMessage> posted = bridge::read_tokened_message(body);
   if (!posted) {
-    std::cerr << "post-message dropped: it carries no document token\n";
+    untokened_message_log().write("post-message dropped: it carries no document token");
     return S_OK;
   }
   LPWSTR source = nullptr;
@@ -224,7 +230,7 @@ HRESULT WebView2PageBridge::on_resource_requested(
   const bool ipc = bridge_ && address.host == localhost_name(kIpcName);
   const bool local = local_content_ != nullptr && address.host == access::kLocalPseudoHost;
   if (!ipc && !local) return S_OK;
-  auto reply = ResourceReply::defer(requested, environment_, unanswered_, loop_);
+  auto reply = ResourceReply::defer(requested, environment_, dropped_, loop_);
   if (!reply) return S_OK;
   if (local) {
     reply->answer(local_content_response(*local_content_, address.path));
@@ -235,7 +241,11 @@ HRESULT WebView2PageBridge::on_resource_requested(
     reply->answer(bridge::ipc_failure_reply(500, http.error().message));
     return S_OK;
   }
-  loop_.guard([&] { bridge_->ipc.handle(std::move(http).value(), reply->responder()); });
+  loop_.guard([&] {
+    bridge_->ipc.handle(
+        std::move(http).value(), [&] { return read_request_body(request.Get()); },
+        reply->responder());
+  });
   return S_OK;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/win32/com_callback.h"
+#include "platform/win32/dropped_requests.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/event_registrations.h"
-#include "platform/win32/held_requests.h"
 #include "platform/win32/webview2_bridge_target.h"
 #include "port/platform.h"
 #include "window/crash_reload_rule.h"
@@ -23,10 +23,10 @@ namespace quarvex::platform::win32 {
 // The engine asks for the shell's protocols as web resources of `http(s)://<name>.localhost/`.
 class WebView2PageBridge {
  public:
-  // Requests left unanswered go to `unanswered` while it lives.
+  // Requests left unanswered are ended by `dropped` while it lives.
   static util::Result<std::unique_ptr<WebView2PageBridge>> install(
       ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
-      std::weak_ptr<HeldRequests> unanswered, EventLoop& loop, const port::WebViewRequest& request,
+      std::weak_ptr<DroppedRequests> dropped, EventLoop& loop, const port::WebViewRequest& request,
       const std::string& window_label);
   ~WebView2PageBridge();
   WebView2PageBridge(const WebView2PageBridge&) = delete;
@@ -34,7 +34,7 @@ class WebView2PageBridge {
 
  private:
   WebView2PageBridge(ComPtr<ICoreWebView2> webview, ComPtr<ICoreWebView2Environment> environment,
-                     std::weak_ptr<HeldRequests> unanswered, EventLoop& loop,
+                     std::weak_ptr<DroppedRequests> dropped, EventLoop& loop,
                      const app::AssetSet* local_content);
 
   util::Status install_bridge(const port::BridgeAttacher& attach, const std::string& label,
@@ -47,7 +47,7 @@ class WebView2PageBridge {
 
   ComPtr<ICoreWebView2> webview_;
   ComPtr<ICoreWebView2Environment> environment_;
-  std::weak_ptr<HeldRequests> unanswered_;
+  std::weak_ptr<DroppedRequests> dropped_;
   EventLoop& loop_;
   const app::AssetSet* local_content_;
   std::shared_ptr<WebView2BridgeTarget> target_;

@@ -22,8 +22,8 @@ util::Result<std::unique_ptr<port::NativeWebView>> WebView2WebView::create(
   std::unique_ptr<WebView2WebView> created(
       new WebView2WebView(window, std::move(host), std::move(controller), webview, observer));
   auto page_bridge = WebView2PageBridge::install(std::move(webview), std::move(environment),
-                                                 created->unanswered_requests_, window.loop(),
-                                                 request, window.label());
+                                                 created->dropped_requests_, window.loop(), request,
+                                                 window.label());
   if (!page_bridge) return page_bridge.error();
   created->page_bridge_ = std::move(page_bridge).value();
   window.follow_moves_with(created.get());
@@ -46,7 +46,7 @@ WebView2WebView::~WebView2WebView() {
   registrations_.clear();
   page_bridge_.reset();
   controller_->Close();
-  unanswered_requests_.reset();
+  dropped_requests_.reset();
   host_.reset();
 }
 

@@ -52,8 +52,8 @@ class WebView2WebView final : public port::NativeWebView {
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
   port::WebViewObserver& observer_;
-  // Released only once the controller has closed: see HeldRequests.
-  std::shared_ptr<HeldRequests> unanswered_requests_ = std::make_shared<HeldRequests>();
+  // Released once the controller has closed: no request is ended after that.
+  std::shared_ptr<DroppedRequests> dropped_requests_ = std::make_shared<DroppedRequests>();
   std::unique_ptr<WebView2PageBridge> page_bridge_;
   EventRegistrations registrations_;
   std::unique_ptr<EngineDropTargets> drop_targets_;

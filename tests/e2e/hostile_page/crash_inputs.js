@@ -11,9 +11,9 @@ const ipcBodies = {
   loneSurrogateEscape: '"\\ud800"',
 };
 
-// The page cannot learn the key: the shell reads a body or a record before it compares the key,
-// so one that is not the key is enough to reach the parser. On the awaited path the bridge's world
-// adds the key itself.
+// The page cannot learn the key, and a body or record without it is dropped before anything of
+// it is read: on the ipc protocol and the plain message channel these inputs never reach the
+// parser. On the awaited path the bridge's world adds the key itself, so there they do.
 const forgedKey = 'not-the-invoke-key';
 
 const postedPayloads = {

@@ -15,11 +15,13 @@ namespace {
 using testing::FakeWebView;
 using testing::MainThread;
 
+constexpr char kKey[] = "abcdefghij0123456789";
+
 access::HttpRequest valid_post() {
   return {.method = "POST",
           .path = "/plugin%3Awindow%7Ctitle",
           .headers = {{"Content-Type", "application/json"},
-                      {"Shell-Invoke-Key", "abcdefghij0123456789"},
+                      {"Shell-Invoke-Key", kKey},
                       {"Origin", "https://editor.quarvex.com"},
                       {"Shell-Callback", "1"},
                       {"Shell-Error", "2"}},
@@ -32,11 +34,12 @@ std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), 
 class ProtocolHarness {
  public:
   explicit ProtocolHarness(std::optional<access::InvokeResponse> answer = std::nullopt)
-      : protocol_(webview, main_thread.poster(), [this, answer](access::InvokeRequest request) {
-          decided.push_back(request.command + " from " + request.webview_label + " in " +
-                            request.window_label);
-          if (answer) request.reply(*answer);
-        }) {}
+      : protocol_(webview, main_thread.poster(), keys,
+                  [this, answer](access::InvokeRequest request) {
+                    decided.push_back(request.command + " from " + request.webview_label + " in " +
+                                      request.window_label);
+                    if (answer) request.reply(*answer);
+                  }) {}
 
   // The response, if the request got one by the time the main thread is idle.
   std::optional<access::HttpResponse> handle(access::HttpRequest request) {
@@ -46,9 +49,21 @@ class ProtocolHarness {
     return response;
   }
 
+  // The response, if any, to a request whose body the protocol reads through `read_body`.
+  std::optional<access::HttpResponse> handle(access::HttpRequest request,
+                                             const HttpBodyReader& read_body) {
+    std::optional<access::HttpResponse> response;
+    protocol_.handle(std::move(request), read_body,
+                     [&](access::HttpResponse r) { response = std::move(r); });
+    main_thread.run_pending();
+    return response;
+  }
+
   MainThread main_thread;
   std::shared_ptr<FakeWebView> webview = std::make_shared<FakeWebView>("editor", "main");
   std::vector<std::string> decided;
+  testing::ReportingKeyGate key_gate{kKey};
+  const access::InvokeKeyGate& keys = key_gate.gate;
 
  private:
   IpcProtocol protocol_;
@@ -140,7 +155,7 @@ TEST(IpcProtocol, RepliesOnTheMainThreadAndNotAtAllOnceTheWebViewIsGone) {
     ProtocolHarness harness;
     int responses = 0;
     IpcProtocol protocol(
-        harness.webview, harness.main_thread.poster(),
+        harness.webview, harness.main_thread.poster(), harness.keys,
         [](access::InvokeRequest request) { request.reply(access::InvokeSuccess{"null"}); });
     protocol.handle(valid_post(), [&](access::HttpResponse) { ++responses; });
     EXPECT_EQ(responses, 0) << "the reply waits for the main thread";
@@ -154,6 +169,59 @@ TEST(IpcProtocol, LeavesARequestThatTheDecisionDropsWithoutResponse) {
   ProtocolHarness harness;
   EXPECT_FALSE(harness.handle(valid_post()));
   EXPECT_EQ(harness.decided.size(), 1u);
+}
+
+util::Result<std::vector<uint8_t>> bytes_of(std::string_view text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// A page without the key must cost the shell nothing: its body, however large, is not even read,
+// and a body that is no JSON cannot draw an answer out of the shell either.
+TEST(IpcProtocol, ReadsNoBodyOfARequestWithoutTheRightKey) {
+  for (const char* body : {"[{}, {}]", "{not json"}) {
+    for (std::optional<std::string> key :
+         {std::optional<std::string>("abcdefghij012345678X"), std::optional<std::string>("")}) {
+      ProtocolHarness harness;
+      access::HttpRequest request = valid_post();
+      request.headers.insert_or_assign("Shell-Invoke-Key", *key);
+      int reads = 0;
+      EXPECT_FALSE(harness.handle(std::move(request), [&] {
+        ++reads;
+        return bytes_of(body);
+      })) << body;
+      EXPECT_EQ(reads, 0) << body;
+      EXPECT_TRUE(harness.decided.empty()) << body;
+      EXPECT_NE(harness.key_gate.drops.str(), "") << "the drop is reported";
+    }
+  }
+}
+
+TEST(IpcProtocol, ReadsTheBodyOfARequestWithTheKeyOnceAfterItsHeaders) {
+  ProtocolHarness harness(access::InvokeSuccess{"null"});
+  int reads = 0;
+  const auto read_body = [&] {
+    ++reads;
+    return bytes_of("{not json");
+  };
+  std::optional<access::HttpResponse> response = harness.handle(valid_post(), read_body);
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 500);
+  EXPECT_NE(text_of(response->body).find("parse error"), std::string::npos);
+  EXPECT_EQ(reads, 1);
+
+  access::HttpRequest bad_callback = valid_post();
+  bad_callback.headers.insert_or_assign("Shell-Callback", "x");
+  EXPECT_TRUE(harness.handle(std::move(bad_callback), read_body));
+  EXPECT_EQ(reads, 1) << "a request refused for its headers is not read either";
+  EXPECT_TRUE(harness.decided.empty());
+
+  expect_plain_failure(harness.handle(valid_post(),
+                                      [] {
+                                        return util::Result<std::vector<uint8_t>>(
+                                            util::Error{"the web engine supplied no body"});
+                                      }),
+                       500, "the web engine supplied no body");
+  EXPECT_TRUE(harness.decided.empty());
 }
 
 }  // namespace

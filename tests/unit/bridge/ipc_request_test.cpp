@@ -33,9 +33,17 @@ access::HttpRequest post(const HeaderEdits& edits = {}, std::string body = "{}",
   return request;
 }
 
-std::string failure_of(access::HttpRequest request) {
+// The call's arguments as the protocol reads them once the headers have passed.
+util::Result<access::InvokeBody> arguments_of(access::HttpRequest request) {
+  std::vector<uint8_t> body = std::move(request.body);
   util::Result<IpcCall> call = parse_ipc_request(std::move(request));
-  return call ? "(accepted)" : call.error().message;
+  if (!call) return call.error();
+  return read_ipc_body(call.value().body_kind, std::move(body));
+}
+
+std::string failure_of(access::HttpRequest request) {
+  util::Result<access::InvokeBody> arguments = arguments_of(std::move(request));
+  return arguments ? "(accepted)" : arguments.error().message;
 }
 
 struct RefusalCase {
@@ -198,10 +206,10 @@ TEST(IpcRequest, ReadsTheBodyByItsContentType) {
       {"media type names ignore case", "Application/JSON", "true", nlohmann::json(true)},
   };
   for (const BodyCase& c : cases) {
-    util::Result<IpcCall> call =
-        parse_ipc_request(post({{"Content-Type", c.content_type}}, c.body));
-    ASSERT_TRUE(call.ok()) << c.name << ": " << call.error().message;
-    EXPECT_EQ(call.value().request.body, c.expected) << c.name;
+    util::Result<access::InvokeBody> arguments =
+        arguments_of(post({{"Content-Type", c.content_type}}, c.body));
+    ASSERT_TRUE(arguments.ok()) << c.name << ": " << arguments.error().message;
+    EXPECT_EQ(arguments.value(), c.expected) << c.name;
   }
 }
 

@@ -24,6 +24,13 @@ std::string json_object_of_size(size_t size) {
   return "{\"a\":\"" + std::string(size - 8, 'x') + "\"}";
 }
 
+// "[{},{},...]": text that grows about thirtyfold into values.
+std::string many_empty_objects(size_t count) {
+  std::string text = "[";
+  for (size_t i = 0; i < count; ++i) text += i == 0 ? "{}" : ",{}";
+  return text + "]";
+}
+
 std::string run_callback(uint32_t id, std::string_view argument) {
   return "window.__SHELL_INTERNALS__.runCallback(" + std::to_string(id) + ", " +
          std::string(argument) + ")";
@@ -35,7 +42,7 @@ class PostMessageTest : public ::testing::Test {
   std::vector<access::InvokeRequest> handle(std::string_view message,
                                             std::string_view address = kEditorPage) {
     std::vector<access::InvokeRequest> decided;
-    PostMessageHandler handler(page.evaluator, queue, [&](access::InvokeRequest request) {
+    PostMessageHandler handler(page.evaluator, queue, keys, [&](access::InvokeRequest request) {
       decided.push_back(std::move(request));
     });
     handler.handle(message, address);
@@ -49,6 +56,8 @@ class PostMessageTest : public ::testing::Test {
 
   FakePage page;
   ChannelDataQueue queue;
+  testing::ReportingKeyGate key_gate{"key"};
+  const access::InvokeKeyGate& keys = key_gate.gate;
 };
 
 TEST_F(PostMessageTest, BuildsTheInvokeRequestFromTheRecord) {
@@ -77,15 +86,16 @@ TEST_F(PostMessageTest, TakesADocumentAddressWithAFragment) {
 
 TEST_F(PostMessageTest, WritesARecordThatDoesNotParseToTheConsole) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"{\"cmd\":", "JSON error: [json.exception.parse_error"},
-      {R"({"callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k"})", "JSON error: missing field `cmd`"},
-      {R"({"cmd":"c","callback":-1,"error":2,"__SHELL_INVOKE_KEY__":"k"})",
+      {R"({"__SHELL_INVOKE_KEY__":"key","cmd":)", "JSON error: [json.exception.parse_error"},
+      {R"({"callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
+       "JSON error: missing field `cmd`"},
+      {R"({"cmd":"c","callback":-1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
        "JSON error: invalid type for field `callback`"},
-      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k","options":{"headers":{"a":1}}})",
+      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key","options":{"headers":{"a":1}}})",
        "JSON error: invalid type for field `headers`"},
-      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k","payload":1e999})",
+      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key","payload":1e999})",
        "JSON error: [json.exception.out_of_range.406] number overflow"},
-      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k","payload":)" +
+      {R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key","payload":)" +
            std::string(1000000, '['),
        "JSON error: JSON nesting deeper than 128 levels"},
   };
@@ -94,6 +104,29 @@ TEST_F(PostMessageTest, WritesARecordThatDoesNotParseToTheConsole) {
     EXPECT_TRUE(handle(message).empty()) << message;
     ASSERT_EQ(page.scripts().size(), 1u) << message;
     EXPECT_TRUE(page.scripts()[0].starts_with("console.error(\"" + start)) << page.scripts()[0];
+  }
+}
+
+// The record is read only for its key until the key is found right: what follows in it, valid or
+// not, draws no answer, and the page's values are never built.
+TEST_F(PostMessageTest, DropsARecordWithoutTheRightKeyUnbuilt) {
+  for (const std::string& message : {
+           std::string(R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"kez"})"),
+           std::string(R"({"callback":1,"error":2,"__SHELL_INVOKE_KEY__":"kez"})"),
+           std::string(R"({"cmd":"c","callback":1,"error":2})"),
+           std::string(R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":["key"]})"),
+           std::string(
+               R"({"cmd":"c","callback":1,"error":2,"payload":{"__SHELL_INVOKE_KEY__":"key"}})"),
+           R"({"cmd":"c","callback":"x","__SHELL_INVOKE_KEY__":"no","payload":)" +
+               many_empty_objects(100000) + "}",
+           std::string(R"({"__SHELL_INVOKE_KEY__":"kez","cmd":)"),
+           std::string("not even JSON"),
+       }) {
+    const std::string shown = message.substr(0, 80);
+    key_gate.drops.str("");
+    EXPECT_TRUE(handle(message).empty()) << shown;
+    EXPECT_TRUE(page.scripts().empty()) << shown;
+    EXPECT_NE(key_gate.drops.str(), "") << shown;
   }
 }
 
@@ -167,10 +200,10 @@ TEST(DocumentToken, ReadsOnlyALowerCaseHexTokenInFrontOfAMessage) {
 TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   const std::string token = "00112233445566778899aabbccddeeff";
   std::vector<access::InvokeRequest> decided;
-  PostMessageHandler handler(page.evaluator, queue, [&](access::InvokeRequest request) {
+  PostMessageHandler handler(page.evaluator, queue, keys, [&](access::InvokeRequest request) {
     decided.push_back(std::move(request));
   });
-  const std::string record = R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"k"})";
+  const std::string record = R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})";
   for (int call = 0; call < 3; ++call) handler.handle(record, kEditorPage, token);
   ASSERT_EQ(decided.size(), 3u);
   decided[0].reply(access::InvokeFailure{"refused"});
@@ -184,7 +217,7 @@ TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   EXPECT_EQ(page.scripts()[1], expected[1]);
   EXPECT_TRUE(page.scripts()[2].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
       << "the channel-fetch script too";
-  handler.handle("{\"unread", kEditorPage, token);
+  handler.handle(R"({"__SHELL_INVOKE_KEY__":"key","unread)", kEditorPage, token);
   ASSERT_EQ(page.scripts().size(), 4u);
   EXPECT_TRUE(page.scripts()[3].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
       << "the parse error quotes the text, so it goes to the same document";
@@ -216,7 +249,7 @@ class AwaitedMessageTest : public PostMessageTest {
   std::vector<access::InvokeRequest> handle_awaited(std::string_view message,
                                                     std::string_view address = kEditorPage) {
     std::vector<access::InvokeRequest> decided;
-    PostMessageHandler handler(page.evaluator, queue, [&](access::InvokeRequest request) {
+    PostMessageHandler handler(page.evaluator, queue, keys, [&](access::InvokeRequest request) {
       decided.push_back(std::move(request));
     });
     handler.handle_awaited(message, address,
@@ -253,8 +286,14 @@ TEST_F(AwaitedMessageTest, AnswersEachOutcomeWithItsReplyTextOnce) {
   EXPECT_TRUE(page.scripts().empty());
 }
 
+TEST_F(AwaitedMessageTest, LeavesAMessageWithoutTheRightKeyUnanswered) {
+  EXPECT_TRUE(handle_awaited(R"({"cmd":"c","callback":1,"error":2})").empty());
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(page.scripts().empty());
+}
+
 TEST_F(AwaitedMessageTest, EndsTheWaitOfWhatCannotBeDecided) {
-  EXPECT_TRUE(handle_awaited("{\"cmd\":").empty());
+  EXPECT_TRUE(handle_awaited(R"({"__SHELL_INVOKE_KEY__":"key","cmd":)").empty());
   EXPECT_EQ(answers, std::vector<std::string>{""});
   EXPECT_EQ(page.scripts().size(), 1u) << "the parse error goes to the console";
 

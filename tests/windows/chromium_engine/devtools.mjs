@@ -7,15 +7,20 @@ export class DevTools {
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = new Set();
-    let buffered = Buffer.alloc(0);
+    // A message with a large request body comes in thousands of chunks: they are joined once its
+    // end has come, and only each new chunk is searched for it, or reading it would take time
+    // that grows with its square.
+    let pieces = [];
     output.on('data', (chunk) => {
-      buffered = Buffer.concat([buffered, chunk]);
       let end;
-      while ((end = buffered.indexOf(0)) >= 0) {
-        const message = JSON.parse(buffered.subarray(0, end).toString('utf8'));
-        buffered = buffered.subarray(end + 1);
+      while ((end = chunk.indexOf(0)) >= 0) {
+        pieces.push(chunk.subarray(0, end));
+        const message = JSON.parse(Buffer.concat(pieces).toString('utf8'));
+        pieces = [];
+        chunk = chunk.subarray(end + 1);
         this.receive(message);
       }
+      if (chunk.length > 0) pieces.push(chunk);
     });
   }
 

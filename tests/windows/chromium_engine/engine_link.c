@@ -135,6 +135,8 @@ static LRESULT CALLBACK link_procedure(HWND window, UINT message, WPARAM w, LPAR
   return DefWindowProcW(window, message, w, l);
 }
 
+/* A line of a large request body arrives in thousands of pieces: only the bytes of each new piece
+ * are searched for its end, or reading it would take time that grows with its square. */
 static DWORD WINAPI read_lines(void* unused) {
   (void)unused;
   size_t size = 0, capacity = 1 << 16;
@@ -143,13 +145,14 @@ static DWORD WINAPI read_lines(void* unused) {
     if (capacity - size < 1 << 15) buffer = realloc(buffer, capacity *= 2);
     int got = recv(relay, buffer + size, (int)(capacity - size), 0);
     if (got <= 0) break;
-    size += (size_t)got;
     char* start = buffer;
+    char* searched = buffer + size;
+    size += (size_t)got;
     char* end;
-    while ((end = memchr(start, '\n', size - (size_t)(start - buffer))) != NULL) {
+    while ((end = memchr(searched, '\n', size - (size_t)(searched - buffer))) != NULL) {
       *end = '\0';
       PostMessageW(link_window, WM_LINE, 0, (LPARAM)_strdup(start));
-      start = end + 1;
+      start = searched = end + 1;
     }
     size -= (size_t)(start - buffer);
     memmove(buffer, start, size);

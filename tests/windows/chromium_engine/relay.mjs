@@ -40,14 +40,18 @@ chromium.on('exit', (code, signal) => {
 // One program at a time: each connection gets a page of its own, closed when it goes.
 const server = net.createServer((socket) => {
   const page = new PageSession(devtools, (line) => socket.write(line + '\n'));
+  // Only the text that came since the last search is searched for a line's end: a response with
+  // a large body comes in thousands of chunks.
   let buffered = '';
   socket.setEncoding('latin1');
   socket.on('data', (chunk) => {
+    let searched = buffered.length;
     buffered += chunk;
     let end;
-    while ((end = buffered.indexOf('\n')) >= 0) {
+    while ((end = buffered.indexOf('\n', searched)) >= 0) {
       const line = buffered.slice(0, end);
       buffered = buffered.slice(end + 1);
+      searched = 0;
       page.command(line.split('\t'));
     }
   });

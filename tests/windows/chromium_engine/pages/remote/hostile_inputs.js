@@ -1,6 +1,6 @@
 // Inputs that once ended the shell, sent over both transports, each followed by a call that the
-// shell must still answer. The page cannot learn the key; the shell reads a body or a record
-// before it compares the key, so one that is not the key is enough to reach the parser.
+// shell must still answer. The page cannot learn the key, and the shell drops a body or a record
+// without it before reading any of it: these inputs now show that nothing of them is read.
 const ipcVersionAddress = 'http://ipc.localhost/plugin%3Aapp%7Cversion';
 const forgedKey = 'not-the-invoke-key';
 const depth = 1000000;
