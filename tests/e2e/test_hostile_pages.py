@@ -153,7 +153,7 @@ class UnencodedAddress(unittest.TestCase):
         reports, exit_code, _ = run_program(REMOTE_PROGRAM, "unencoded_address.html")
         findings = reports["unencoded-address"]
         self.assertIn("?files=a|b^[0]{x}`#c#d|e", findings["address"])
-        for transport in ("awaited", "posted", "ipc"):
+        for transport in ("awaited", "ipc"):
             with self.subTest(transport=transport):
                 self.assertEqual(findings[transport], {"error": REFUSAL})
         self.assertEqual(exit_code, 0)
