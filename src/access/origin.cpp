@@ -60,6 +60,14 @@ uint16_t effective_port(const boost::urls::url_view& url) {
 
 }  // namespace
 
+ShellHost shell_host(const boost::urls::url_view& address) {
+  if (!is_http_or_https(address)) return ShellHost::kNone;
+  const DecodedHost host(address);
+  if (ci_is_equal(host.text(), kIpcPseudoHost)) return ShellHost::kIpc;
+  if (ci_is_equal(host.text(), kLocalPseudoHost)) return ShellHost::kLocalContent;
+  return ShellHost::kNone;
+}
+
 // Without a frontend distribution URL the third rule compares with the local content's own
 // address, which the first rule has already accepted, so it is skipped.
 Origin OriginClassifier::classify(const boost::urls::url_view& page_url) const {
@@ -69,11 +77,11 @@ Origin OriginClassifier::classify(const boost::urls::url_view& page_url) const {
   return RemoteOrigin{page_url};
 }
 
-// The port is not compared: the engine may serve local content on any port.
+// The port is not compared: the shell answers its pseudo-host on every port.
 bool OriginClassifier::is_local_content(const boost::urls::url_view& page_url) const {
   switch (form_) {
     case ProtocolAddressForm::kLocalhostSubdomain:
-      return is_http_or_https(page_url) && host_is(page_url, kLocalPseudoHost);
+      return shell_host(page_url) == ShellHost::kLocalContent;
     case ProtocolAddressForm::kSchemeAtLocalhost:
       return ci_is_equal(page_url.scheme(), kLocalProtocolName) && host_is(page_url, kLocalhost);
   }

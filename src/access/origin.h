@@ -15,6 +15,8 @@ namespace quarvex::access {
 // protocol is addressed under `localhost`. Page scripts use the same names.
 inline constexpr std::string_view kLocalProtocolName = "quarvex";
 inline constexpr std::string_view kLocalPseudoHost = "quarvex.localhost";
+// The host of the bridge's protocol where it is addressed under `localhost`.
+inline constexpr std::string_view kIpcPseudoHost = "ipc.localhost";
 
 // How the platform's web engine addresses a protocol of the shell named <name>.
 enum class ProtocolAddressForm {
@@ -23,6 +25,13 @@ enum class ProtocolAddressForm {
   // <name>://localhost, for engines that route only custom schemes to the shell.
   kSchemeAtLocalhost,
 };
+
+// Which of the shell's protocols an http(s) address names, where the engine addresses them as
+// http(s)://<name>.localhost. The port is not looked at, as the origin rule does not look at it:
+// the engine sends every port of a `.localhost` name to this machine, where any process may
+// listen, so the shell answers them all, or another process's page would be taken for its own.
+enum class ShellHost { kNone, kIpc, kLocalContent };
+ShellHost shell_host(const boost::urls::url_view& address);
 
 struct LocalOrigin {};
 

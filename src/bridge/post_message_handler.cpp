@@ -1,11 +1,10 @@
 #include "bridge/post_message_handler.h"
 
-#include <boost/url/parse.hpp>
-
 #include "access/channel_plugin.h"
 #include "bridge/post_message_reply.h"
 #include "bridge/record_invoke_key.h"
 #include "bridge/reply_scripts.h"
+#include "util/engine_url.h"
 
 namespace quarvex::bridge {
 
@@ -54,15 +53,16 @@ bool PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_
   }
   PostMessageRecord& record = parsed.value();
   access::ReplyChannel reply = reply_for(record);
-  // A document address may carry a fragment (a page route), unlike an Origin header.
-  auto url = boost::urls::parse_uri(document_address);
+  // A document address may carry a fragment (a page route), unlike an Origin header, and what
+  // the engine leaves unencoded in it.
+  std::optional<boost::urls::url> url = util::parse_engine_url(document_address);
   if (!url) {
     reply(access::InvokeFailure{"the document address is not a valid URL"});
     return true;
   }
   decide_(access::InvokeRequest{
       .command = std::move(record.cmd),
-      .url = boost::urls::url(*url),
+      .url = std::move(*url),
       .invoke_key = std::move(record.invoke_key),
       .webview_label = page_.label(),
       .window_label = page_.webview()->window_label(),

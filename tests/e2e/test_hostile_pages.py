@@ -144,5 +144,21 @@ class CrashInputs(unittest.TestCase):
         self.assertEqual(self.exit_code, 0)
 
 
+@unittest.skipUnless(REMOTE_PROGRAM and PORT and os.environ.get("DISPLAY"),
+                     "needs the end-to-end program and a display")
+class UnencodedAddress(unittest.TestCase):
+    """A page whose address holds characters that engines leave unencoded is answered like any
+    other, over every transport."""
+
+    def test_every_call_is_answered(self):
+        reports, exit_code, _ = run_program(REMOTE_PROGRAM, "unencoded_address.html")
+        findings = reports["unencoded-address"]
+        self.assertIn("?files=a|b^[0]{x}`#c#d|e", findings["address"])
+        for transport in ("awaited", "ipc"):
+            with self.subTest(transport=transport):
+                self.assertEqual(findings[transport], {"error": REFUSAL})
+        self.assertEqual(exit_code, 0)
+
+
 if __name__ == "__main__":
     unittest.main()

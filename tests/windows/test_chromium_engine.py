@@ -65,13 +65,16 @@ class ProgramOnChromium:
                                         stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
                                         errors="replace", env=environment)
         self.lines = []
+        self._line_added = threading.Condition()
         self._reports = queue.Queue()
         self._reader = threading.Thread(target=self._read)
         self._reader.start()
 
     def _read(self):
         for line in self.process.stderr:
-            self.lines.append(line.rstrip("\n"))
+            with self._line_added:
+                self.lines.append(line.rstrip("\n"))
+                self._line_added.notify_all()
             report = CONSOLE_REPORT.fullmatch(self.lines[-1])
             if report:
                 self._reports.put(json.loads(report.group(1)))
@@ -83,6 +86,12 @@ class ProgramOnChromium:
             report = self._reports.get(timeout=max(0, deadline - time.monotonic()))
             if report["page"] == page:
                 return report
+
+    def wait_for_line(self, start, timeout):
+        """Whether a line of standard error starting with `start` comes within `timeout`."""
+        with self._line_added:
+            return self._line_added.wait_for(
+                lambda: any(line.startswith(start) for line in self.lines), timeout)
 
     def close_and_wait(self):
         probe("close-shell-window")
@@ -354,6 +363,30 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
         self.assertNotEqual(after["documentId"], self.run_.first["documentId"])
         self.assertEqual(after["ipcCall"], [7, 8])
         self.assertEqual(after["postMessageCall"], {"ok": {"after": "reload"}})
+
+
+class PseudoHostOnAnotherPort(EngineRecordChecks, unittest.TestCase):
+    """The hosted page sends the window to the shell's pseudo-host on the port of the loopback
+    server that serves it. The shell answers there itself, so that server's page never runs as
+    the shell's own content, and the window still closes on request."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.start = run.report_of(server, "start")
+            address = f"http://quarvex.localhost:{run.port}/pseudo_host.html"
+            run.shell_asked = program.wait_for_line(f"{ENGINE_PREFIX}request GET {address} ",
+                                                    REPORT_TIMEOUT)
+            run.served = list(server.requested_paths)
+
+        cls.run_ = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "pseudo_host", drive)
+
+    def test_the_shell_answers_its_pseudo_host_on_the_servers_port(self):
+        self.assertIsNotNone(self.run_.start, self.run_.stderr)
+        self.assertTrue(self.run_.shell_asked, self.run_.stderr)
+        self.assertNotIn("/pseudo_host.html", self.run_.served)
 
 
 if __name__ == "__main__":

@@ -162,10 +162,10 @@ class StandInEngineTest(unittest.TestCase):
         filters = [line for line in engine[:first_navigation]
                    if line.startswith("web resource filter ")]
         # Requests of service and shared workers too, which the old filter misses.
+        # Every scheme, user info and port of the shell's hosts.
         self.assertEqual(filters, [
             f"web resource filter {address} context 0 source kinds {ALL_SOURCE_KINDS}"
-            for address in ("http://ipc.localhost/*", "https://ipc.localhost/*",
-                            "http://quarvex.localhost/*", "https://quarvex.localhost/*")])
+            for address in ("*://*ipc.localhost*", "*://*quarvex.localhost*")])
 
     def test_the_bridge_is_in_the_main_frame_only(self):
         # The engine runs the document scripts in every frame, embedded pages of other origins
@@ -208,6 +208,17 @@ class StandInEngineTest(unittest.TestCase):
             # The product embeds no assets.
             "local-document": (404, {"Content-Type": "text/plain"},
                                "asset not found: /index.html"),
+            # The shell's hosts on any port, and what engines leave unencoded in a path.
+            "unencoded-ipc": (200, {**json, "Shell-Response": "error"},
+                              '"Command plugin:app|version not allowed by ACL"'),
+            "other-port-ipc": (200, {**json, "Shell-Response": "error"},
+                               '"Command plugin:app|version not allowed by ACL"'),
+            "other-port-local": (404, {"Content-Type": "text/plain"}, "asset not found: /"),
+            # Let through by the filters, read by nothing: answered, not sent on.
+            "malformed-ipc": (400, text, "the request address is not a valid URL"),
+            "no-deferral": (500, text, "the web engine gave no deferral for the request"),
+            "no-request": (500, text, "the web engine did not hand the request over"),
+            "no-uri": (500, text, "the web engine did not hand the request over"),
         }
         responses = self.run_.responses()
         for label, expected in cases.items():
@@ -215,7 +226,10 @@ class StandInEngineTest(unittest.TestCase):
                 self.assertEqual(responses.get(label), expected)
 
     def test_other_addresses_pass_on_to_the_network(self):
-        self.assertIn("request remote-script passed on", self.run_.engine())
+        engine = self.run_.engine()
+        for label in ("remote-script", "lookalike-host", "lookalike-user"):
+            with self.subTest(request=label):
+                self.assertIn(f"request {label} passed on", engine)
 
     def test_a_wrong_key_call_is_ended_at_once_with_a_response_that_grants_nothing(self):
         # Neither passed on to the network nor kept open with its body until the web view closes:

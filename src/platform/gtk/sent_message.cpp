@@ -1,8 +1,7 @@
 #include "platform/gtk/sent_message.h"
 
-#include <boost/url/parse.hpp>
-
 #include "bridge/document_token.h"
+#include "util/engine_url.h"
 
 namespace quarvex::platform::gtk {
 namespace {
@@ -26,7 +25,7 @@ bool read_start(std::string_view start, SentMessage& sent) {
   if (kind != kPostedKind && kind != kAwaitedKind) return false;
   const std::string_view token = start.substr(1, bridge::kDocumentTokenLength);
   const std::string_view address = start.substr(1 + token.size());
-  if (!bridge::is_document_token(token) || !boost::urls::parse_uri(address)) return false;
+  if (!bridge::is_document_token(token) || !util::parse_engine_url(address)) return false;
   sent.document_token = token;
   sent.document_address = address;
   sent.awaited = kind == kAwaitedKind;

@@ -27,10 +27,10 @@ struct SentMessage {
 };
 
 // The message that the bridge's script world posted as `envelope`. Its start is a kind letter
-// ("p" posted, "a" awaited), the document token in lower-case hex digits and an absolute URL (a
-// fragment allowed); the envelope is either one
-// string of the start, a line feed and the message, or an array of two strings, the start and
-// the message. Anything else names no sender: empty.
+// ("p" posted, "a" awaited), the document token in lower-case hex digits and the document's
+// absolute URL as the engine writes it (a fragment allowed); the envelope is either one string of
+// the start, a line feed and the message, or an array of two strings, the start and the message.
+// Anything else names no sender: empty.
 std::optional<SentMessage> read_sent_message(JSCValue* envelope);
 
 }  // namespace quarvex::platform::gtk

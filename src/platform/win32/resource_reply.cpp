@@ -61,4 +61,12 @@ void ResourceReply::finish(const access::HttpResponse& response) {
   environment_.Reset();
 }
 
+void answer_at_once(ICoreWebView2WebResourceRequestedEventArgs* requested,
+                    ICoreWebView2Environment* environment, const access::HttpResponse& response) {
+  auto made = make_response(environment, response);
+  if (made && SUCCEEDED(requested->put_Response(made.value().Get()))) return;
+  std::cerr << "a request to the shell got no answer and may reach the network: "
+            << (made ? "the web engine refused the response" : made.error().message) << '\n';
+}
+
 }  // namespace quarvex::platform::win32

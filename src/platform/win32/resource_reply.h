@@ -47,4 +47,10 @@ class ResourceReply : public std::enable_shared_from_this<ResourceReply> {
   EventLoop& loop_;
 };
 
+// Answers `requested` while its event is still being raised, for a request the engine gave no
+// deferral for: left without a response it would go on to the network. A response the engine does
+// not take is written to standard error.
+void answer_at_once(ICoreWebView2WebResourceRequestedEventArgs* requested,
+                    ICoreWebView2Environment* environment, const access::HttpResponse& response);
+
 }  // namespace quarvex::platform::win32

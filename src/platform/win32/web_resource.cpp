@@ -2,10 +2,6 @@
 
 #include <shlwapi.h>
 
-#include <algorithm>
-#include <boost/url/parse.hpp>
-#include <cctype>
-
 #include "platform/win32/com_text.h"
 #include "platform/win32/wide_text.h"
 
@@ -59,15 +55,6 @@ std::wstring header_lines(const access::HeaderMap& headers) {
 }
 
 }  // namespace
-
-ResourceAddress resource_address(const std::string& uri) {
-  auto parsed = boost::urls::parse_uri(uri);
-  if (!parsed) return {};
-  std::string host(parsed->encoded_host());
-  std::transform(host.begin(), host.end(), host.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return {std::move(host), std::string(parsed->encoded_path())};
-}
 
 util::Result<access::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
                                                const std::string& path) {

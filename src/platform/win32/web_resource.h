@@ -13,17 +13,9 @@
 
 namespace quarvex::platform::win32 {
 
-// What the engine asks of the shell's protocols, and what it gets back.
-struct ResourceAddress {
-  // The host, such as "ipc.localhost", in lower case.
-  std::string host;
-  // Still percent-encoded, without query or fragment.
-  std::string path;
-};
-
-ResourceAddress resource_address(const std::string& uri);
-
-// Method, path and headers; the body is left in the engine until read_request_body.
+// What the engine asks of the shell's protocols, and what it gets back. `path` is still
+// percent-encoded, without query or fragment. The body is left in the engine until
+// read_request_body.
 util::Result<access::HttpRequest> read_request(ICoreWebView2WebResourceRequest* request,
                                                const std::string& path);
 

@@ -15,12 +15,11 @@
 #include "platform/win32/resource_reply.h"
 #include "platform/win32/web_resource.h"
 #include "platform/win32/wide_text.h"
+#include "util/engine_url.h"
 #include "util/rate_limited_log.h"
 
 namespace quarvex::platform::win32 {
 namespace {
-
-constexpr std::string_view kIpcName = "ipc";
 
 // A page may post such messages by the million.
 util::RateLimitedLog& untokened_message_log() {
@@ -28,7 +27,10 @@ util::RateLimitedLog& untokened_message_log() {
   return log;
 }
 
-std::string localhost_name(std::string_view name) { return std::string(name) + ".localhost"; }
+// What cannot be handed to the shell is still answered, never sent on to the network.
+constexpr int kBadRequest = 400;
+constexpr int kNotFound = 404;
+constexpr int kNotHandedOver = 500;
 
 // Engines that can say so also hand over the requests of service and shared workers, which the
 // old filter misses.
@@ -42,13 +44,20 @@ HRESULT add_filter(ICoreWebView2* webview, const std::wstring& filter) {
                                                 COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
 }
 
-// Both schemes: pages address the protocols with https when the window asks for it.
-util::Status add_filters(ICoreWebView2* webview, std::string_view name) {
-  for (const char* scheme : {"http", "https"}) {
-    const std::wstring filter = to_wide(std::string(scheme) + "://" + localhost_name(name) + "/*");
+// Every address that may be on one of the shell's hosts, whatever its scheme, user info or port:
+// the engine sends every port of a `.localhost` name to this machine. The handler keeps only
+// those that are the shell's.
+util::Status add_filters(ICoreWebView2* webview) {
+  for (std::string_view host : {access::kIpcPseudoHost, access::kLocalPseudoHost}) {
+    const std::wstring filter = to_wide("*://*" + std::string(host) + "*");
     if (util::Status added = check(add_filter(webview, filter)); !added) return added;
   }
   return util::success();
+}
+
+const app::AssetSet& no_assets() {
+  static const app::AssetSet none;
+  return none;
 }
 
 // The engine runs document-creation scripts in every frame; the bridge belongs to the main
@@ -180,15 +189,10 @@ void WebView2PageBridge::on_process_failed(ICoreWebView2ProcessFailedEventArgs* 
   }
 }
 
+// The shell's hosts are answered in every web view, with or without a bridge or local content,
+// so that no other process's page can appear at them.
 util::Status WebView2PageBridge::install_protocols() {
-  if (bridge_) {
-    if (util::Status added = add_filters(webview_.Get(), kIpcName); !added) return added;
-  }
-  if (local_content_ != nullptr) {
-    if (util::Status added = add_filters(webview_.Get(), access::kLocalProtocolName); !added) {
-      return added;
-    }
-  }
+  if (util::Status added = add_filters(webview_.Get()); !added) return added;
   return registrations_.listen(
       webview_.Get(), &ICoreWebView2::add_WebResourceRequested,
       &ICoreWebView2::remove_WebResourceRequested,
@@ -218,35 +222,57 @@ HRESULT WebView2PageBridge::on_web_message(ICoreWebView2WebMessageReceivedEventA
   return S_OK;
 }
 
-// Other addresses pass on to the network untouched.
+// Addresses that are not the shell's pass on to the network untouched; the filters also let
+// through some that only look like them.
 HRESULT WebView2PageBridge::on_resource_requested(
     ICoreWebView2WebResourceRequestedEventArgs* requested) {
   ComPtr<ICoreWebView2WebResourceRequest> request;
   LPWSTR uri = nullptr;
-  if (FAILED(requested->get_Request(request.GetAddressOf())) || FAILED(request->get_Uri(&uri))) {
+  if (FAILED(requested->get_Request(request.GetAddressOf())) || !request ||
+      FAILED(request->get_Uri(&uri))) {
+    refuse(requested, kNotHandedOver, "the web engine did not hand the request over");
     return S_OK;
   }
-  const ResourceAddress address = resource_address(take_com_string(uri));
-  const bool ipc = bridge_ && address.host == localhost_name(kIpcName);
-  const bool local = local_content_ != nullptr && address.host == access::kLocalPseudoHost;
-  if (!ipc && !local) return S_OK;
+  const std::optional<boost::urls::url> address = util::parse_engine_url(take_com_string(uri));
+  if (!address) {
+    refuse(requested, kBadRequest, "the request address is not a valid URL");
+    return S_OK;
+  }
+  const access::ShellHost host = access::shell_host(*address);
+  if (host == access::ShellHost::kNone) return S_OK;
   auto reply = ResourceReply::defer(requested, environment_, dropped_, loop_);
-  if (!reply) return S_OK;
-  if (local) {
-    reply->answer(local_content_response(*local_content_, address.path));
+  if (!reply) {
+    refuse(requested, kNotHandedOver, "the web engine gave no deferral for the request");
     return S_OK;
   }
-  auto http = read_request(request.Get(), address.path);
+  const std::string path(address->encoded_path());
+  if (host == access::ShellHost::kLocalContent) {
+    reply->answer(local_content_response(local_content_ ? *local_content_ : no_assets(), path));
+  } else if (!bridge_) {
+    reply->answer(bridge::ipc_failure_reply(kNotFound, "this web view has no bridge"));
+  } else {
+    answer_call(request.Get(), path, std::move(reply));
+  }
+  return S_OK;
+}
+
+void WebView2PageBridge::answer_call(ICoreWebView2WebResourceRequest* request,
+                                     const std::string& path,
+                                     std::shared_ptr<ResourceReply> reply) {
+  auto http = read_request(request, path);
   if (!http) {
-    reply->answer(bridge::ipc_failure_reply(500, http.error().message));
-    return S_OK;
+    reply->answer(bridge::ipc_failure_reply(kNotHandedOver, http.error().message));
+    return;
   }
   loop_.guard([&] {
     bridge_->ipc.handle(
-        std::move(http).value(), [&] { return read_request_body(request.Get()); },
-        reply->responder());
+        std::move(http).value(), [&] { return read_request_body(request); }, reply->responder());
   });
-  return S_OK;
+}
+
+void WebView2PageBridge::refuse(ICoreWebView2WebResourceRequestedEventArgs* requested, int status,
+                                std::string_view reason) {
+  answer_at_once(requested, environment_.Get(), bridge::ipc_failure_reply(status, reason));
 }
 
 }  // namespace quarvex::platform::win32

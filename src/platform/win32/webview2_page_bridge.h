@@ -12,6 +12,7 @@
 #include "platform/win32/dropped_requests.h"
 #include "platform/win32/event_loop.h"
 #include "platform/win32/event_registrations.h"
+#include "platform/win32/resource_reply.h"
 #include "platform/win32/webview2_bridge_target.h"
 #include "port/platform.h"
 #include "window/crash_reload_rule.h"
@@ -44,6 +45,10 @@ class WebView2PageBridge {
   void on_process_failed(ICoreWebView2ProcessFailedEventArgs* failure);
   HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* message);
   HRESULT on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* requested);
+  void answer_call(ICoreWebView2WebResourceRequest* request, const std::string& path,
+                   std::shared_ptr<ResourceReply> reply);
+  void refuse(ICoreWebView2WebResourceRequestedEventArgs* requested, int status,
+              std::string_view reason);
 
   ComPtr<ICoreWebView2> webview_;
   ComPtr<ICoreWebView2Environment> environment_;

@@ -75,13 +75,20 @@ TEST_F(PostMessageTest, BuildsTheInvokeRequestFromTheRecord) {
   EXPECT_EQ(access::find_header(request.headers, "shell-channel-id"), "3");
 }
 
-TEST_F(PostMessageTest, TakesADocumentAddressWithAFragment) {
-  constexpr char kRoute[] = "https://editor.quarvex.com/#/files/1";
-  std::vector<access::InvokeRequest> decided =
-      handle(R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
-             kRoute);
-  ASSERT_EQ(decided.size(), 1u);
-  EXPECT_EQ(decided[0].url.buffer(), kRoute);
+// A route in the fragment, and characters engines leave unencoded in a document's address.
+TEST_F(PostMessageTest, TakesDocumentAddressesAsTheEngineWritesThem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://editor.quarvex.com/#/files/1", "https://editor.quarvex.com/#/files/1"},
+      {"https://editor.quarvex.com/?files=a|b#c#d",
+       "https://editor.quarvex.com/?files=a%7Cb#c%23d"},
+  };
+  for (const auto& [address, read] : cases) {
+    std::vector<access::InvokeRequest> decided = handle(
+        R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
+        address);
+    ASSERT_EQ(decided.size(), 1u) << address;
+    EXPECT_EQ(decided[0].url.buffer(), read);
+  }
 }
 
 TEST_F(PostMessageTest, WritesARecordThatDoesNotParseToTheConsole) {

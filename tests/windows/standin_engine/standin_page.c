@@ -141,7 +141,8 @@ static void load(const wchar_t* uri) {
   free(address);
 }
 
-static void call_app(const char* label, const char* uri, const char* origin, const char* key) {
+static void call_app_failing(const char* label, const char* uri, const char* origin,
+                             const char* key, ResourceFailure failure) {
   raise_resource_request(&(ResourceRequest){
       .label = label,
       .method = "POST",
@@ -149,7 +150,12 @@ static void call_app(const char* label, const char* uri, const char* origin, con
       .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
       .values = {origin, "application/json", "11", "12", key},
       .body = "{}",
+      .failure = failure,
   });
+}
+
+static void call_app(const char* label, const char* uri, const char* origin, const char* key) {
+  call_app_failing(label, uri, origin, key, RESOURCE_HANDED_OVER);
 }
 
 static void call_version(const char* label, const char* origin) {
@@ -182,6 +188,7 @@ static void post_version_call(const char* source, const char* token, int callbac
 
 static void step_remote_calls(void);
 static void step_crafted_requests(void);
+static void step_shell_addresses(void);
 static void step_messages(void);
 static void step_local_page(void);
 static void step_renderer_crash(void);
@@ -238,6 +245,28 @@ static void step_crafted_requests(void) {
       .names = {"Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
       .values = {"application/json", "11", "12", webview_invoke_key()},
       .body = "{}"});
+  later(STEP_MILLISECONDS, step_shell_addresses);
+}
+
+/* Addressed to the shell otherwise than its scripts address it, or handed over only in part: each
+ * is answered, none goes on to the network. */
+static void step_shell_addresses(void) {
+  const char* key = webview_invoke_key();
+  call_app("unencoded-ipc", "http://ipc.localhost/plugin:app|version", REMOTE_ORIGIN, key);
+  call_app("other-port-ipc", "http://ipc.localhost:8000/plugin%3Aapp%7Cversion", REMOTE_ORIGIN,
+           key);
+  call_app("malformed-ipc", "http://ipc.localhost|x/plugin%3Aapp%7Cversion", REMOTE_ORIGIN, key);
+  call_app_failing("no-deferral", IPC_VERSION, REMOTE_ORIGIN, key, RESOURCE_NO_DEFERRAL);
+  call_app_failing("no-request", IPC_VERSION, REMOTE_ORIGIN, key, RESOURCE_NO_REQUEST);
+  call_app_failing("no-uri", IPC_VERSION, REMOTE_ORIGIN, key, RESOURCE_NO_URI);
+  /* Whatever listens on that port of this machine never gets to serve a page there. */
+  raise_resource_request(&(ResourceRequest){
+      .label = "other-port-local", .method = "GET", .uri = "http://quarvex.localhost:8000/"});
+  /* Only like the shell's addresses: other hosts. */
+  raise_resource_request(&(ResourceRequest){
+      .label = "lookalike-host", .method = "GET", .uri = "http://quarvex.localhost.evil.test/"});
+  raise_resource_request(&(ResourceRequest){
+      .label = "lookalike-user", .method = "GET", .uri = "http://ipc.localhost:80@evil.test/"});
   later(STEP_MILLISECONDS, step_messages);
 }
 

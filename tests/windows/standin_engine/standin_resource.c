@@ -32,7 +32,9 @@ typedef struct Pending {
   int header_count;
   int current_header;
   const char* body;
+  ResourceFailure failure;
   Response* response;
+  BOOL raising;
   BOOL deferred;
   BOOL completed;
   struct Pending* next;
@@ -40,6 +42,10 @@ typedef struct Pending {
 
 /* Every request raised, for the check at close. */
 static Pending* raised;
+
+#define MAX_FILTERS 8
+static wchar_t* filters[MAX_FILTERS];
+static int filter_count;
 
 #define PENDING_OF(self, member) ((Pending*)((char*)(self)-offsetof(Pending, member)))
 
@@ -106,19 +112,34 @@ HRESULT STDMETHODCALLTYPE create_response(ICoreWebView2Environment10* self, IStr
 
 static HRESULT STDMETHODCALLTYPE get_request(ICoreWebView2WebResourceRequestedEventArgs* self,
                                              ICoreWebView2WebResourceRequest** request) {
-  *request = hand_out(&PENDING_OF(self, args)->request);
+  Pending* pending = PENDING_OF(self, args);
+  if (pending->failure == RESOURCE_NO_REQUEST) {
+    *request = NULL;
+    return E_OUTOFMEMORY;
+  }
+  *request = hand_out(&pending->request);
   return S_OK;
 }
 
+/* Without a deferral the engine reads the response as the handler returns, and never again. */
 static HRESULT STDMETHODCALLTYPE put_response(ICoreWebView2WebResourceRequestedEventArgs* self,
                                               ICoreWebView2WebResourceResponse* response) {
-  PENDING_OF(self, args)->response = (Response*)response;
+  Pending* pending = PENDING_OF(self, args);
+  if (!pending->raising && !pending->deferred) {
+    fault("request %s given a response after its event without a deferral", pending->label);
+    return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  }
+  pending->response = (Response*)response;
   return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE get_deferral(ICoreWebView2WebResourceRequestedEventArgs* self,
                                               ICoreWebView2Deferral** deferral) {
   Pending* pending = PENDING_OF(self, args);
+  if (pending->failure == RESOURCE_NO_DEFERRAL) {
+    *deferral = NULL;
+    return E_OUTOFMEMORY;
+  }
   pending->deferred = TRUE;
   *deferral = hand_out(&pending->deferral);
   return S_OK;
@@ -142,7 +163,12 @@ static HRESULT STDMETHODCALLTYPE complete(ICoreWebView2Deferral* self) {
 }
 
 static HRESULT STDMETHODCALLTYPE get_uri(ICoreWebView2WebResourceRequest* self, LPWSTR* uri) {
-  *uri = com_copy(PENDING_OF(self, request)->uri);
+  Pending* pending = PENDING_OF(self, request);
+  if (pending->failure == RESOURCE_NO_URI) {
+    *uri = NULL;
+    return E_OUTOFMEMORY;
+  }
+  *uri = com_copy(pending->uri);
   return S_OK;
 }
 
@@ -224,8 +250,51 @@ static void tables_init(void) {
   table_init(&response_table, sizeof response_table);
 }
 
+void resource_filter_add(const wchar_t* filter) {
+  if (filter_count == MAX_FILTERS) {
+    fault("more web resource filters than the stand-in keeps");
+    return;
+  }
+  filters[filter_count++] = _wcsdup(filter);
+}
+
+static BOOL wildcard_matches(const wchar_t* pattern, const wchar_t* text) {
+  if (*pattern == L'\0') return *text == L'\0';
+  if (*pattern == L'*') {
+    for (;; ++text) {
+      if (wildcard_matches(pattern + 1, text)) return TRUE;
+      if (*text == L'\0') return FALSE;
+    }
+  }
+  if (*text == L'\0' || (*pattern != L'?' && *pattern != *text)) return FALSE;
+  return wildcard_matches(pattern + 1, text + 1);
+}
+
+static BOOL filtered(const wchar_t* uri) {
+  for (int index = 0; index < filter_count; ++index) {
+    if (wildcard_matches(filters[index], uri)) return TRUE;
+  }
+  return FALSE;
+}
+
+static void say_answered_in_event(const Pending* pending) {
+  const Response* response = pending->response;
+  if (response == NULL) {
+    say("request %s passed on", pending->label);
+  } else {
+    say("response %s %d [%s] %s", pending->label, response->status, response->headers,
+        response->body);
+  }
+}
+
 void raise_resource_request(const ResourceRequest* request) {
   tables_init();
+  wchar_t* uri = wide(request->uri);
+  if (!filtered(uri)) {
+    say("request %s passed on", request->label);
+    free(uri);
+    return;
+  }
   Pending* pending = calloc(1, sizeof *pending);
   object_init(&pending->args, &args_table, args_interfaces);
   object_init(&pending->request, &request_table, request_interfaces);
@@ -233,7 +302,8 @@ void raise_resource_request(const ResourceRequest* request) {
   object_init(&pending->iterator, &iterator_table, iterator_interfaces);
   object_init(&pending->deferral, &deferral_table, deferral_interfaces);
   pending->label = request->label;
-  pending->uri = wide(request->uri);
+  pending->uri = uri;
+  pending->failure = request->failure;
   pending->method = wide(request->method);
   for (; pending->header_count < MAX_HEADERS && request->names[pending->header_count] != NULL;
        ++pending->header_count) {
@@ -243,9 +313,11 @@ void raise_resource_request(const ResourceRequest* request) {
   pending->body = request->body;
   pending->next = raised;
   raised = pending;
+  pending->raising = TRUE;
   RAISE(handlers.resource, ICoreWebView2WebResourceRequestedEventHandler, the_webview,
         (ICoreWebView2WebResourceRequestedEventArgs*)&pending->args);
-  if (!pending->deferred) say("request %s passed on", request->label);
+  pending->raising = FALSE;
+  if (!pending->deferred) say_answered_in_event(pending);
 }
 
 void resource_requests_close(void) {

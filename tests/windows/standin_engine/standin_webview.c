@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "standin.h"
+#include "standin_resource.h"
 
 Handlers handlers;
 ICoreWebView2* the_webview;
@@ -299,6 +300,7 @@ static HRESULT STDMETHODCALLTYPE add_filter(ICoreWebView2_22* self, LPCWSTR uri,
   char* filter = narrow(uri);
   say("web resource filter %s context %d", filter, context);
   free(filter);
+  resource_filter_add(uri);
   return S_OK;
 }
 
@@ -309,6 +311,7 @@ static HRESULT STDMETHODCALLTYPE add_filter_with_source_kinds(
   char* filter = narrow(uri);
   say("web resource filter %s context %d source kinds %#x", filter, context, (unsigned)kinds);
   free(filter);
+  resource_filter_add(uri);
   return S_OK;
 }
 

@@ -53,6 +53,11 @@ TEST_F(SentMessageReading, TakesTheTokenAndAddressThatTheEnvelopeNamesAsTheSende
        std::string(70000, 'x'), true},
       {R"(['p@quarvex://localhost/', 'a\nphttps://b.test/\n\u0000'])", "quarvex://localhost/",
        std::string("a\nphttps://b.test/\n\0", 20), false},
+      // Engines leave these characters unencoded in paths, queries and fragments.
+      {R"('a@http://127.0.0.1:8123/p|q?files=a|b^[0]{`}#x#y\nz')",
+       "http://127.0.0.1:8123/p|q?files=a|b^[0]{`}#x#y", "z", true},
+      {R"(['p@data:text/html,<p class="x">%</p>', 'z'])", R"(data:text/html,<p class="x">%</p>)",
+       "z", false},
   };
   for (const Case& sent_case : cases) {
     const std::optional<SentMessage> sent = read(sent_case.envelope_literal);
@@ -78,6 +83,7 @@ TEST_F(SentMessageReading, DropsWhatNamesNoSender) {
       R"('a@\nx')",
       R"('a@/index.html\nx')",
       R"('a@not an address\nx')",
+      R"('a@http://a|b.test/\nx')",
       // No token, a short one, one that is not lower-case hex.
       R"('ahttps://a.test/\nx')",
       R"('a0123456789abcdef0123456789abcdehttps://a.test/\nx')",
