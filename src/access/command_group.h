@@ -21,12 +21,11 @@ struct CommandGroup {
   std::span<const GroupCommand> commands;
 };
 
-constexpr const GroupCommand* find_command(std::span<const GroupCommand> commands,
-                                           std::string_view name) {
+constexpr bool names_command(std::span<const GroupCommand> commands, std::string_view name) {
   for (const GroupCommand& command : commands) {
-    if (command.name == name) return &command;
+    if (command.name == name) return true;
   }
-  return nullptr;
+  return false;
 }
 
 }  // namespace quarvex::access
