@@ -42,6 +42,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+!ifdef SIGN_UNINSTALLER
+  ; The uninstaller is signed before it is packed into the setup program.
+  !uninstfinalize '${SIGN_UNINSTALLER} "%1"' = 0
+!endif
+
 Var log
 
 Function WriteLog
