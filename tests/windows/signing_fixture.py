@@ -4,10 +4,12 @@ Wine prefix (never by the machine) for as long as a test needs it."""
 
 import contextlib
 import hashlib
+import http.server
 import pathlib
 import struct
 import subprocess
 import tempfile
+import threading
 
 import windows_build
 
@@ -25,6 +27,18 @@ keyUsage = critical, digitalSignature
 extendedKeyUsage = codeSigning
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
+[timestamping]
+basicConstraints = critical, CA:false
+keyUsage = critical, digitalSignature
+extendedKeyUsage = critical, timeStamping
+[timestamp_authority]
+serial = {folder}/timestamp-serial
+signer_cert = {folder}/timestamps.pem
+signer_key = {folder}/timestamps.key
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256
+ess_cert_id_alg = sha256
 """
 ROOT_STORE = r"HKLM\Software\Microsoft\SystemCertificates\Root\Certificates"
 # The one property of a certificate in a registry certificate store that matters: its encoding.
@@ -64,7 +78,7 @@ class TestRoot:
         self._scratch = tempfile.TemporaryDirectory()
         self.folder = pathlib.Path(self._scratch.name)
         self.config = self.folder / "openssl.cnf"
-        self.config.write_text(EXTENSIONS)
+        self.config.write_text(EXTENSIONS.format(folder=self.folder))
         self.root = self.self_signed("root", "/CN=QUARVEX Test Root", "root")
 
     def cleanup(self):
@@ -77,21 +91,23 @@ class TestRoot:
                 "-extensions", extensions)
         return Certificate(certificate, key)
 
-    def issue(self, name, subject):
-        """A code-signing certificate for `subject` (e.g. "/O=Someone/CN=Someone") under the
-        root."""
+    def issue(self, name, subject, extensions="code_signing"):
+        """A code-signing certificate (or one with other `extensions` of the configuration) for
+        `subject`, e.g. "/O=Someone/CN=Someone", under the root."""
         certificate, key = self.folder / f"{name}.pem", self.folder / f"{name}.key"
         request = self.folder / f"{name}.csr"
         openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request, "-subj",
                 subject, "-config", self.config)
         openssl("x509", "-req", "-in", request, "-CA", self.root.certificate, "-CAkey",
                 self.root.key, "-CAcreateserial", "-out", certificate, "-days", "2", "-extfile",
-                self.config, "-extensions", "code_signing")
+                self.config, "-extensions", extensions)
         return Certificate(certificate, key)
 
     def verify(self, path):
-        """osslsigncode's verdict on the signature of `path` against the root alone."""
-        return subprocess.run(["osslsigncode", "verify", "-CAfile", str(self.root.certificate),
+        """osslsigncode's verdict on the signature of `path`, and of its timestamp if it has one,
+        against the root alone."""
+        root = str(self.root.certificate)
+        return subprocess.run(["osslsigncode", "verify", "-CAfile", root, "-TSA-CAfile", root,
                                "-in", str(path)], capture_output=True, text=True,
                               errors="replace", timeout=120)
 
@@ -112,3 +128,41 @@ class TestRoot:
             yield
         finally:
             windows_build.wine_reg("delete", key, "/f")
+
+
+class TimestampServer:
+    """An RFC 3161 timestamp authority under `root` on loopback, answering through `openssl ts`;
+    counts the timestamps it gave."""
+
+    def __init__(self, root):
+        root.issue("timestamps", "/CN=QUARVEX Test Timestamps", "timestamping")
+        (root.folder / "timestamp-serial").write_text("01\n")
+        self.given = 0
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                query = self.rfile.read(int(self.headers["Content-Length"]))
+                reply = subprocess.run(
+                    ["openssl", "ts", "-reply", "-config", str(root.config), "-section",
+                     "timestamp_authority", "-queryfile", "/dev/stdin", "-out", "/dev/stdout"],
+                    input=query, capture_output=True, timeout=60, check=True).stdout
+                server.given += 1
+                self.send_response(200)
+                self.send_header("Content-Type", "application/timestamp-reply")
+                self.send_header("Content-Length", str(len(reply)))
+                self.end_headers()
+                self.wfile.write(reply)
+
+            def log_message(self, *arguments):
+                pass
+
+        self._http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._thread = threading.Thread(target=self._http.serve_forever)
+        self._thread.start()
+        self.address = f"http://127.0.0.1:{self._http.server_address[1]}/"
+
+    def stop(self):
+        self._http.shutdown()
+        self._thread.join()
+        self._http.server_close()

@@ -87,7 +87,8 @@ def kind_of_packed(content):
 
 
 class SigningSettingTest(unittest.TestCase):
-    """What the build does with no certificate, or with one it cannot use."""
+    """What the build does with a timestamp server, with no certificate, or with one it cannot
+    use."""
 
     @classmethod
     def setUpClass(cls):
@@ -99,6 +100,21 @@ class SigningSettingTest(unittest.TestCase):
         scratch = tempfile.TemporaryDirectory()
         self.addCleanup(scratch.cleanup)
         self.scratch = pathlib.Path(scratch.name)
+
+    def test_with_a_timestamp_server_each_signature_is_timestamped(self):
+        timestamps = signing_fixture.TimestampServer(self.root)
+        self.addCleanup(timestamps.stop)
+        result = fixture.run_build_installers(self.scratch, UNUSED_ADDRESS, kinds=["msi"], signing={
+            "QUARVEX_SIGNING_CERTIFICATE": str(self.publisher.certificate),
+            "QUARVEX_SIGNING_KEY": str(self.publisher.key),
+            "QUARVEX_SIGNING_TIMESTAMP_URL": timestamps.address})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        package, = self.scratch.glob("*.msi")
+        verdict = self.root.verify(package)
+        self.assertEqual(verdict.returncode, 0, verdict.stdout)
+        self.assertIn("Timestamp Server Signature verification: ok", verdict.stdout)
+        # The program, the runtime step and the package.
+        self.assertEqual(timestamps.given, 3)
 
     def test_without_a_certificate_it_builds_unsigned_and_says_so_once(self):
         result = fixture.run_build_installers(self.scratch, UNUSED_ADDRESS, kinds=["msi"])
