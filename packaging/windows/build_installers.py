@@ -4,8 +4,7 @@ program (makensis), each with its own copy of quarvex.exe whose install-type mar
 
     python3 build_installers.py --program-dir DIR --runtime-setup-dir DIR --output-dir DIR
         --name NAME --version VERSION --identifier ID --publisher TEXT
-        --bootstrapper-address URL [--bootstrapper-signer NAME] [--kind msi|nsis ...]
-        [--signing-... see below]
+        --bootstrapper-address URL [--kind msi|nsis ...] [--signing-... see below]
 
 Writes OUTPUT_DIR/<NAME>_<VERSION>_x64_en-US.msi and OUTPUT_DIR/<NAME>_<VERSION>_x64-setup.exe
 and prints their paths.
@@ -64,7 +63,6 @@ def identity(options):
         "Identifier": options.identifier,
         "Publisher": options.publisher,
         "BootstrapperAddress": options.bootstrapper_address,
-        "BootstrapperSigner": options.bootstrapper_signer,
     }
 
 
@@ -83,7 +81,6 @@ def build_nsis(folder, options, output, signer):
         "IDENTIFIER": options.identifier,
         "PUBLISHER": options.publisher,
         "BOOTSTRAPPER_ADDRESS": options.bootstrapper_address,
-        "BOOTSTRAPPER_SIGNER": options.bootstrapper_signer,
         "OUTPUT": output,
     }
     environment = dict(os.environ)
@@ -113,8 +110,6 @@ def parse_arguments(arguments):
     parser.add_argument("--identifier", required=True)
     parser.add_argument("--publisher", required=True)
     parser.add_argument("--bootstrapper-address", required=True)
-    parser.add_argument("--bootstrapper-signer", default="",
-                        help="the signer the bootstrapper must carry (empty: no check)")
     signing = parser.add_argument_group(
         "signing", "each defaults to the environment variable named in code_signing.py")
     signing.add_argument("--signing-pkcs12", default="", help="a PKCS#12 file")

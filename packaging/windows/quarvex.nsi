@@ -59,7 +59,7 @@ FunctionEnd
 ; Runs the runtime step and copies what it printed into the log.
 Function InstallWebView2Runtime
   File "/oname=$PLUGINSDIR\webview2-setup.exe" "webview2-setup.exe"
-  nsExec::ExecToStack '"$PLUGINSDIR\webview2-setup.exe" "${BOOTSTRAPPER_ADDRESS}" "${BOOTSTRAPPER_SIGNER}"'
+  nsExec::ExecToStack '"$PLUGINSDIR\webview2-setup.exe" "${BOOTSTRAPPER_ADDRESS}"'
   Pop $0
   Pop $1
   FileWrite $log "$1"

@@ -3,7 +3,6 @@ built to fetch from it, and the places under the Wine prefix where the installer
 
 import contextlib
 import getpass
-import http.server
 import lzma
 import os
 import pathlib
@@ -11,9 +10,9 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 
 import windows_build
+from loopback_server import LoopbackServer, QuietHandler
 
 NAME = "QUARVEX"
 VERSION = "0.1.0"
@@ -96,38 +95,24 @@ def registered_runtime(key):
         wine("reg", "delete", key, "/f", check=False)
 
 
-class BootstrapperServer:
-    """Serves the stand-in bootstrapper on loopback, or answers 404 while `failing` is set, and
-    counts the requests for it."""
+class BootstrapperServer(LoopbackServer):
+    """Serves the file `served` (a stand-in bootstrapper) on loopback, or answers 404 while
+    `failing` is set, and counts the requests for it."""
 
-    def __init__(self):
-        body = STANDIN_BOOTSTRAPPER.read_bytes()
+    def __init__(self, served):
         server = self
 
-        class Handler(http.server.BaseHTTPRequestHandler):
+        class Handler(QuietHandler):
             def do_GET(self):
                 server.requests.append(self.path)
                 found = self.path == BOOTSTRAPPER_PATH and not server.failing
-                self.send_response(200 if found else 404)
-                self.send_header("Content-Length", str(len(body) if found else 0))
-                self.end_headers()
-                if found:
-                    self.wfile.write(body)
-
-            def log_message(self, *arguments):
-                pass
+                self.reply(200 if found else 404, server.served.read_bytes() if found else b"")
 
         self.requests = []
         self.failing = False
-        self._http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self._thread = threading.Thread(target=self._http.serve_forever)
-        self._thread.start()
-        self.address = f"http://127.0.0.1:{self._http.server_address[1]}{BOOTSTRAPPER_PATH}"
-
-    def stop(self):
-        self._http.shutdown()
-        self._thread.join()
-        self._http.server_close()
+        self.served = served
+        super().__init__(Handler)
+        self.address = self.origin + BOOTSTRAPPER_PATH
 
 
 class Bootstrapping:

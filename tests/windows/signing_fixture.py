@@ -4,14 +4,13 @@ Wine prefix (never by the machine) for as long as a test needs it."""
 
 import contextlib
 import hashlib
-import http.server
 import pathlib
 import struct
 import subprocess
 import tempfile
-import threading
 
 import windows_build
+from loopback_server import LoopbackServer, QuietHandler
 
 EXTENSIONS = """
 [request]
@@ -130,7 +129,7 @@ class TestRoot:
             windows_build.wine_reg("delete", key, "/f")
 
 
-class TimestampServer:
+class TimestampServer(LoopbackServer):
     """An RFC 3161 timestamp authority under `root` on loopback, answering through `openssl ts`;
     counts the timestamps it gave."""
 
@@ -140,7 +139,7 @@ class TimestampServer:
         self.given = 0
         server = self
 
-        class Handler(http.server.BaseHTTPRequestHandler):
+        class Handler(QuietHandler):
             def do_POST(self):
                 query = self.rfile.read(int(self.headers["Content-Length"]))
                 reply = subprocess.run(
@@ -148,21 +147,7 @@ class TimestampServer:
                      "timestamp_authority", "-queryfile", "/dev/stdin", "-out", "/dev/stdout"],
                     input=query, capture_output=True, timeout=60, check=True).stdout
                 server.given += 1
-                self.send_response(200)
-                self.send_header("Content-Type", "application/timestamp-reply")
-                self.send_header("Content-Length", str(len(reply)))
-                self.end_headers()
-                self.wfile.write(reply)
+                self.reply(200, reply, "application/timestamp-reply")
 
-            def log_message(self, *arguments):
-                pass
-
-        self._http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self._thread = threading.Thread(target=self._http.serve_forever)
-        self._thread.start()
-        self.address = f"http://127.0.0.1:{self._http.server_address[1]}/"
-
-    def stop(self):
-        self._http.shutdown()
-        self._thread.join()
-        self._http.server_close()
+        super().__init__(Handler)
+        self.address = self.origin + "/"
