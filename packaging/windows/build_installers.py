@@ -17,6 +17,7 @@ steps, the setup program's uninstaller and both installers. Without one they sta
 import argparse
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -74,6 +75,18 @@ def build_msi(folder, options, output, _signer):
                    cwd=folder, check=True)
 
 
+def signed_nsis_plugins(folder, signer):
+    """Signed copies of the NSIS plug-ins, which the setup program unpacks and loads as it runs."""
+    information = subprocess.run(["makensis", "-HDRINFO"], capture_output=True, text=True,
+                                 check=True).stdout
+    nsis_folder = pathlib.Path(re.search(r"NSISDIR=([^,\s]+)", information).group(1))
+    plugins = folder / "plugins"
+    shutil.copytree(nsis_folder / "Plugins" / "amd64-unicode", plugins)
+    for plugin in plugins.glob("*.dll"):
+        signer.sign(plugin)
+    return plugins
+
+
 def build_nsis(folder, options, output, signer):
     symbols = {
         "PRODUCT_NAME": options.name,
@@ -89,6 +102,7 @@ def build_nsis(folder, options, output, signer):
         # by this command with the signer's settings in its environment.
         symbols["SIGN_UNINSTALLER"] = f'"{sys.executable}" "{HERE / "code_signing.py"}"'
         environment.update(signer.environment())
+        symbols["SIGNED_PLUGINS"] = signed_nsis_plugins(folder, signer)
     defines = [f"-D{key}={value}" for key, value in symbols.items()]
     # -NOCD: the files are found in the folder it runs in, not beside the script.
     subprocess.run(["makensis", "-V2", "-NOCD", *defines, str(HERE / "quarvex.nsi")], cwd=folder,

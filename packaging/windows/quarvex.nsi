@@ -46,6 +46,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
   ; The uninstaller is signed before it is packed into the setup program.
   !uninstfinalize '${SIGN_UNINSTALLER} "%1"' = 0
 !endif
+!ifdef SIGNED_PLUGINS
+  ; Found before NSIS's own unsigned plug-ins.
+  !addplugindir /amd64-unicode "${SIGNED_PLUGINS}"
+!endif
 
 Var log
 

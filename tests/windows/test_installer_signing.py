@@ -59,21 +59,23 @@ class SignedInstallersTest(unittest.TestCase):
             capture_output=True, timeout=60).stdout)
         self.assert_signed_by_the_publisher(runtime_step)
 
-    def test_the_setup_program_packs_the_signed_program_runtime_step_and_uninstaller(self):
-        signed = {}
-        loaders = []
-        for index, content in enumerate(fixture.setup_program_contents(self.setup)):
-            path = self.scratch / f"packed-{index}"
+    def test_every_executable_the_setup_program_packs_is_signed_but_microsofts_loader(self):
+        packed = [content for content in fixture.setup_program_contents(self.setup)
+                  if content.startswith(b"MZ")]
+        loader = LOADER.read_bytes()
+        self.assertEqual(packed.count(loader), 1, "Microsoft's loader is packed as it came")
+        kinds = []
+        for index, content in enumerate(packed):
+            if content == loader:
+                continue
+            path = self.scratch / f"packed-{index}.exe"
             path.write_bytes(content)
-            if content == LOADER.read_bytes():
-                loaders.append(path)
-            elif self.root.verify(path).returncode == 0:
-                signed[path] = content
-        self.assertEqual(len(loaders), 1, "Microsoft's loader is packed as it came")
-        kinds = sorted(kind_of_packed(content) for content in signed.values())
-        self.assertEqual(kinds, ["program", "runtime step", "uninstaller"])
-        for path in signed:
-            self.assert_signed_by_the_publisher(path)
+            with self.subTest(kind_of_packed(content)):
+                self.assert_signed_by_the_publisher(path)
+            kinds.append(kind_of_packed(content))
+        # The plug-ins are NSIS's own, which it unpacks and loads while it runs.
+        self.assertEqual(sorted(kinds), ["plug-in", "plug-in", "program", "runtime step",
+                                         "uninstaller"])
 
 
 def kind_of_packed(content):
@@ -81,9 +83,9 @@ def kind_of_packed(content):
         return "uninstaller"
     if "usage: webview2-setup.exe".encode("utf-16-le") in content:
         return "runtime step"
-    if marker_code(PeImage(content))[0] == b"NSS":
+    if b".shlbndl" in content:
         return "program"
-    return "something else"
+    return "plug-in"
 
 
 class SigningSettingTest(unittest.TestCase):
