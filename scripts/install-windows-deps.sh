@@ -3,4 +3,5 @@
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  wine wine64 xvfb xauth xdotool imagemagick python3 nodejs chromium msitools wixl nsis
+  wine wine64 xvfb xauth xdotool imagemagick python3 nodejs chromium msitools wixl nsis \
+  osslsigncode openssl

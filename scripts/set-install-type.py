@@ -142,7 +142,8 @@ def code_section(image, code):
 def set_install_type(data, code):
     image = Image(data)
     if image.is_signed():
-        raise PackagingError("the executable is signed: set the install type before signing")
+        raise PackagingError("the executable is signed, and a changed marker would invalidate the "
+                             "signature: set the install type before signing")
     marker = image.find_section(MARKER_SECTION)
     if marker is None:
         raise PackagingError("the executable has no install-type marker section")

@@ -42,6 +42,15 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+!ifdef SIGN_UNINSTALLER
+  ; The uninstaller is signed before it is packed into the setup program.
+  !uninstfinalize '${SIGN_UNINSTALLER} "%1"' = 0
+!endif
+!ifdef SIGNED_PLUGINS
+  ; Found before NSIS's own unsigned plug-ins.
+  !addplugindir /amd64-unicode "${SIGNED_PLUGINS}"
+!endif
+
 Var log
 
 Function WriteLog
@@ -54,7 +63,7 @@ FunctionEnd
 ; Runs the runtime step and copies what it printed into the log.
 Function InstallWebView2Runtime
   File "/oname=$PLUGINSDIR\webview2-setup.exe" "webview2-setup.exe"
-  nsExec::ExecToStack '"$PLUGINSDIR\webview2-setup.exe" "${BOOTSTRAPPER_ADDRESS}" "${BOOTSTRAPPER_SIGNER}"'
+  nsExec::ExecToStack '"$PLUGINSDIR\webview2-setup.exe" "${BOOTSTRAPPER_ADDRESS}"'
   Pop $0
   Pop $1
   FileWrite $log "$1"

@@ -3,15 +3,16 @@ built to fetch from it, and the places under the Wine prefix where the installer
 
 import contextlib
 import getpass
-import http.server
+import lzma
 import os
 import pathlib
+import struct
 import subprocess
 import sys
 import tempfile
-import threading
 
 import windows_build
+from loopback_server import LoopbackServer, QuietHandler
 
 NAME = "QUARVEX"
 VERSION = "0.1.0"
@@ -94,38 +95,24 @@ def registered_runtime(key):
         wine("reg", "delete", key, "/f", check=False)
 
 
-class BootstrapperServer:
-    """Serves the stand-in bootstrapper on loopback, or answers 404 while `failing` is set, and
-    counts the requests for it."""
+class BootstrapperServer(LoopbackServer):
+    """Serves the file `served` (a stand-in bootstrapper) on loopback, or answers 404 while
+    `failing` is set, and counts the requests for it."""
 
-    def __init__(self):
-        body = STANDIN_BOOTSTRAPPER.read_bytes()
+    def __init__(self, served):
         server = self
 
-        class Handler(http.server.BaseHTTPRequestHandler):
+        class Handler(QuietHandler):
             def do_GET(self):
                 server.requests.append(self.path)
                 found = self.path == BOOTSTRAPPER_PATH and not server.failing
-                self.send_response(200 if found else 404)
-                self.send_header("Content-Length", str(len(body) if found else 0))
-                self.end_headers()
-                if found:
-                    self.wfile.write(body)
-
-            def log_message(self, *arguments):
-                pass
+                self.reply(200 if found else 404, server.served.read_bytes() if found else b"")
 
         self.requests = []
         self.failing = False
-        self._http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self._thread = threading.Thread(target=self._http.serve_forever)
-        self._thread.start()
-        self.address = f"http://127.0.0.1:{self._http.server_address[1]}{BOOTSTRAPPER_PATH}"
-
-    def stop(self):
-        self._http.shutdown()
-        self._thread.join()
-        self._http.server_close()
+        self.served = served
+        super().__init__(Handler)
+        self.address = self.origin + BOOTSTRAPPER_PATH
 
 
 class Bootstrapping:
@@ -142,16 +129,27 @@ class Bootstrapping:
         return record.read_text().splitlines() if record.exists() else []
 
 
-def build_installers(output_dir, address, version=VERSION, signer="", kinds=("msi", "nsis")):
-    """Installers of the built program that fetch the bootstrapper from `address`."""
+def run_build_installers(output_dir, address, version=VERSION, kinds=("msi", "nsis"),
+                         signing=None):
+    """Builds installers of the built program that fetch the bootstrapper from `address`, signed
+    with the certificate that the `signing` environment variables name (see code_signing.py) and
+    with none of the caller's; returns the finished process."""
     kind_options = [option for kind in kinds for option in ("--kind", kind)]
-    result = subprocess.run(
+    environment = {name: value for name, value in os.environ.items()
+                   if not name.startswith("QUARVEX_SIGNING_")}
+    return subprocess.run(
         [sys.executable, str(BUILD_INSTALLERS), "--program-dir", str(windows_build.PROGRAM.parent),
          "--runtime-setup-dir", str(RUNTIME_SETUP_DIR), "--output-dir", str(output_dir),
          "--name", NAME, "--version", version, "--identifier", IDENTIFIER,
-         "--publisher", PUBLISHER, "--bootstrapper-address", address,
-         "--bootstrapper-signer", signer, *kind_options],
-        capture_output=True, text=True, timeout=300, check=True)
+         "--publisher", PUBLISHER, "--bootstrapper-address", address, *kind_options],
+        env={**environment, **(signing or {})}, capture_output=True, text=True, timeout=600)
+
+
+def build_installers(output_dir, address, **settings):
+    """The paths of the installers that run_build_installers built."""
+    result = run_build_installers(output_dir, address, **settings)
+    if result.returncode != 0:
+        raise AssertionError(f"building the installers failed: {result.stderr}")
     return [pathlib.Path(line) for line in result.stdout.splitlines()]
 
 
@@ -159,3 +157,23 @@ def scratch_folder(test_case):
     scratch = tempfile.TemporaryDirectory()
     test_case.addClassCleanup(scratch.cleanup)
     return pathlib.Path(scratch.name)
+
+
+def setup_program_contents(path):
+    """What an NSIS setup program packs, in the order it was added: its script's header first,
+    then each file (the uninstaller included). The setup program is compressed as one LZMA stream
+    after its first header: five bytes of LZMA properties, then the data, which is a sequence of
+    blocks, each a 32-bit length and that many bytes."""
+    data = pathlib.Path(path).read_bytes()
+    compressed = data[data.index(b"\xef\xbe\xad\xdeNullsoftInst") + 24:]
+    properties, dictionary_size = compressed[0], struct.unpack_from("<I", compressed, 1)[0]
+    decompressor = lzma.LZMADecompressor(lzma.FORMAT_RAW, filters=[{
+        "id": lzma.FILTER_LZMA1, "dict_size": dictionary_size, "lc": properties % 9,
+        "lp": properties // 9 % 5, "pb": properties // 45}])
+    blocks = decompressor.decompress(compressed[5:])
+    contents = []
+    while len(blocks) >= 4:
+        length = struct.unpack_from("<I", blocks)[0] & 0x7FFFFFFF
+        contents.append(blocks[4:4 + length])
+        blocks = blocks[4 + length:]
+    return contents

@@ -1,7 +1,11 @@
 """The installers of `make installers`: the MSI package's tables read with msitools, and both
-installers at work under Wine (see run_tests.sh for the prefix and the virtual display), fetching
-the stand-in bootstrapper (tests/windows/standin_bootstrapper) from a loopback server."""
+installers at work under Wine (see run_tests.sh for the prefix and the virtual display), signed
+with a certificate made for the run, fetching the stand-in bootstrapper
+(tests/windows/standin_bootstrapper) from a loopback server. The stand-in that is served carries a
+signature of a "Microsoft Corporation" certificate under a root that the Wine prefix trusts for
+the run; the installers check it exactly as the ones the build ships do."""
 
+import contextlib
 import filecmp
 import pathlib
 import subprocess
@@ -9,6 +13,7 @@ import tempfile
 import unittest
 
 import installer_fixture as fixture
+import signing_fixture
 import test_webview_under_wine as webview_run
 import windows_build
 from pe_image import PeImage
@@ -21,18 +26,77 @@ USER_UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 SETUP_ENTRY = rf"{USER_UNINSTALL}\{fixture.IDENTIFIER}"
 RAN = ["ran: /silent /install"]
 RUNTIME_STEP_RAN = "Running the WebView2 Runtime bootstrapper /silent /install"
-DOWNLOAD_FAILED = ("The WebView2 Runtime was not installed: the server answered with HTTP status "
-                   "404; the installation goes on without it")
+NOT_INSTALLED = "The WebView2 Runtime was not installed: {}; the installation goes on without it"
+DOWNLOAD_FAILED = NOT_INSTALLED.format("the server answered with HTTP status 404")
+MICROSOFT = "/C=US/ST=Washington/L=Redmond/O=Microsoft Corporation/CN=Microsoft Corporation"
+# Stand-in bootstrappers the installers must not run, and the reason each gets in the log.
+REFUSED = {
+    "another signer": 'it is signed by "Someone Else", not by "Microsoft Corporation"',
+    "a byte changed after signing": "it has no valid signature (0x80096010)",  # TRUST_E_BAD_DIGEST
+    "no signature": "it has no valid signature (0x800B0100)",  # TRUST_E_NOSIGNATURE
+    # A "Microsoft Corporation" certificate under a root the prefix does not trust.
+    "an unknown root": "its signature does not lead to a trusted root (0x800B010A)",
+}
+resources = contextlib.ExitStack()
 
 
 def setUpModule():
     windows_build.prepare_wine_prefix()
-    global server
-    server = fixture.BootstrapperServer()
+    global root, publisher, bootstrappers, server
+    with contextlib.ExitStack() as stack:
+        root = signing_fixture.TestRoot()
+        stack.callback(root.cleanup)
+        publisher = root.issue("publisher", f"/O={fixture.PUBLISHER}/CN={fixture.PUBLISHER}")
+        bootstrappers = stand_in_bootstrappers()
+        server = fixture.BootstrapperServer(bootstrappers["genuine"])
+        stack.callback(server.stop)
+        stack.enter_context(root.trusted_by_wine())
+        resources.enter_context(stack.pop_all())
 
 
 def tearDownModule():
-    server.stop()
+    resources.close()
+
+
+def stand_in_bootstrappers():
+    """The stand-in bootstrapper as Microsoft's ("genuine") and as each of REFUSED."""
+    folder = root.folder
+    microsoft = root.issue("microsoft", MICROSOFT)
+    genuine = microsoft.sign(fixture.STANDIN_BOOTSTRAPPER, folder / "genuine.exe")
+    broken = bytearray(genuine.read_bytes())
+    broken[PeImage(bytes(broken)).section(".text").raw_offset] ^= 0xFF
+    (folder / "broken.exe").write_bytes(broken)
+    unknown_root = signing_fixture.TestRoot()
+    try:
+        impostor = unknown_root.issue("microsoft", MICROSOFT)
+        untrusted = impostor.sign(fixture.STANDIN_BOOTSTRAPPER, folder / "untrusted.exe")
+    finally:
+        unknown_root.cleanup()
+    return {
+        "genuine": genuine,
+        "another signer": root.issue("someone", "/O=Someone Else/CN=Someone Else").sign(
+            fixture.STANDIN_BOOTSTRAPPER, folder / "someone.exe"),
+        "a byte changed after signing": folder / "broken.exe",
+        "no signature": fixture.STANDIN_BOOTSTRAPPER,
+        "an unknown root": untrusted,
+    }
+
+
+def signing():
+    """The build settings that sign with the run's publisher certificate: a PKCS#12 file with a
+    password."""
+    password = "test password"
+    return {"QUARVEX_SIGNING_PKCS12": str(publisher.pkcs12(password)),
+            "QUARVEX_SIGNING_PASSWORD": password}
+
+
+@contextlib.contextmanager
+def serving(name):
+    server.served = bootstrappers[name]
+    try:
+        yield
+    finally:
+        server.served = bootstrappers["genuine"]
 
 
 def start_menu_shortcut():
@@ -50,13 +114,26 @@ def product_entries(root):
 class InstalledProgramChecks:
     """What both installers must leave in the program's folder."""
 
-    def assert_program_installed(self, folder, code):
+    def assert_program_installed(self, folder, code, signed=True):
         program = folder / "quarvex.exe"
         text, _ = marker_code(PeImage(program.read_bytes()))
         self.assertEqual(text, code)
+        if signed:
+            verdict = root.verify(program)
+            self.assertEqual(verdict.returncode, 0, verdict.stdout + verdict.stderr)
         self.assertTrue(filecmp.cmp(folder / "WebView2Loader.dll",
                                     windows_build.PROGRAM.parent / "WebView2Loader.dll",
                                     shallow=False))
+
+    def assert_each_refused_bootstrapper_is_logged_and_not_run(self, installer, code, remove):
+        for case, reason in REFUSED.items():
+            with self.subTest(case), serving(case):
+                bootstrapping = fixture.Bootstrapping(server)
+                log = self.install(installer)
+                self.assertEqual(bootstrapping.runs(), [])
+                self.assertIn(NOT_INSTALLED.format(reason), log)
+                self.assert_program_installed(self.installed, code)
+                remove()
 
     def assert_page_gets_install_type(self, folder, name):
         """A page of the local origin asks the installed program, through the stand-in engine."""
@@ -117,8 +194,7 @@ class MsiTablesTest(InstalledProgramChecks, unittest.TestCase):
 
     def test_runtime_step_fetches_microsofts_signed_bootstrapper_after_the_files(self):
         actions = {row[0]: row[1:4] for row in self.table("CustomAction")}
-        self.assertEqual(actions["PassBootstrapperSource"][2],
-                         f"{MICROSOFT_BOOTSTRAPPER} Microsoft Corporation")
+        self.assertEqual(actions["PassBootstrapperSource"][2], MICROSOFT_BOOTSTRAPPER)
         # A DLL from the Binary table (1), deferred (1024) as the machine's account (2048), whose
         # failure does not stop the installation (64).
         self.assertEqual(actions["InstallWebView2Runtime"],
@@ -133,7 +209,7 @@ class MsiTablesTest(InstalledProgramChecks, unittest.TestCase):
             subprocess.run(["msiextract", "-C", scratch, str(self.package)], check=True,
                            capture_output=True, timeout=60)
             folder = next(pathlib.Path(scratch).rglob("quarvex.exe")).parent
-            self.assert_program_installed(folder, b"MSI")
+            self.assert_program_installed(folder, b"MSI", signed=False)
 
 
 class MsiUnderWineTest(InstalledProgramChecks, unittest.TestCase):
@@ -144,9 +220,11 @@ class MsiUnderWineTest(InstalledProgramChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         scratch = fixture.scratch_folder(cls)
-        cls.package, = fixture.build_installers(scratch / "first", server.address, kinds=["msi"])
+        cls.package, = fixture.build_installers(scratch / "first", server.address, kinds=["msi"],
+                                                signing=signing())
         cls.next_package, = fixture.build_installers(scratch / "next", server.address,
-                                                     version=fixture.NEXT_VERSION, kinds=["msi"])
+                                                     version=fixture.NEXT_VERSION, kinds=["msi"],
+                                                     signing=signing())
         cls.log = scratch / "msiexec.log"
         cls.installed = fixture.drive_c() / "Program Files" / fixture.NAME
 
@@ -204,6 +282,10 @@ class MsiUnderWineTest(InstalledProgramChecks, unittest.TestCase):
         self.assertIn(DOWNLOAD_FAILED, log)
         self.assert_program_installed(self.installed, b"MSI")
 
+    def test_a_bootstrapper_that_is_not_microsofts_is_refused_with_the_reason_logged(self):
+        self.assert_each_refused_bootstrapper_is_logged_and_not_run(
+            self.package, b"MSI", remove=lambda: self.msiexec("/x", self.package))
+
 
 class SetupUnderWineTest(InstalledProgramChecks, unittest.TestCase):
     """The NSIS setup program installs for the current user and its uninstaller removes it."""
@@ -211,9 +293,11 @@ class SetupUnderWineTest(InstalledProgramChecks, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         scratch = fixture.scratch_folder(cls)
-        cls.setup, = fixture.build_installers(scratch / "first", server.address, kinds=["nsis"])
+        cls.setup, = fixture.build_installers(scratch / "first", server.address, kinds=["nsis"],
+                                              signing=signing())
         cls.next_setup, = fixture.build_installers(scratch / "next", server.address,
-                                                   version=fixture.NEXT_VERSION, kinds=["nsis"])
+                                                   version=fixture.NEXT_VERSION, kinds=["nsis"],
+                                                   signing=signing())
         cls.installed = fixture.user_folder() / "AppData" / "Local" / "Programs" / fixture.NAME
         cls.start_menu_shortcut = start_menu_shortcut()
 
@@ -237,6 +321,8 @@ class SetupUnderWineTest(InstalledProgramChecks, unittest.TestCase):
         log = self.install(self.setup)
         self.assert_program_installed(self.installed, b"NSS")
         self.assert_page_gets_install_type(self.installed, "nsis")
+        uninstaller_signature = root.verify(self.installed / "uninstall.exe")
+        self.assertEqual(uninstaller_signature.returncode, 0, uninstaller_signature.stdout)
         self.assertTrue(self.start_menu_shortcut.exists())
         self.assertEqual(bootstrapping.runs(), RAN)
         self.assertIn(RUNTIME_STEP_RAN, log)
@@ -280,23 +366,27 @@ class SetupUnderWineTest(InstalledProgramChecks, unittest.TestCase):
         self.assertIn(DOWNLOAD_FAILED, log)
         self.assert_program_installed(self.installed, b"NSS")
 
+    def test_a_bootstrapper_that_is_not_microsofts_is_refused_with_the_reason_logged(self):
+        self.assert_each_refused_bootstrapper_is_logged_and_not_run(self.setup, b"NSS",
+                                                                    remove=self.uninstall)
+
 
 class RuntimeStepTest(unittest.TestCase):
     """The installers' shared runtime step, run alone: what it refuses to run."""
 
     helper = fixture.RUNTIME_SETUP_DIR / "webview2-setup.exe"
 
-    def run_step(self, signer=""):
-        result = fixture.wine(self.helper, server.address, signer)
+    def run_step(self):
+        result = fixture.wine(self.helper, server.address)
         return result.stdout.splitlines()
 
-    def test_an_unsigned_bootstrapper_is_not_run(self):
-        bootstrapping = fixture.Bootstrapping(server)
-        lines = self.run_step("Microsoft Corporation")
-        self.assertEqual(bootstrapping.runs(), [])
-        # TRUST_E_NOSIGNATURE
-        self.assertIn("The WebView2 Runtime was not installed: it has no valid signature "
-                      "(0x800B0100)", lines[-1])
+    def test_any_other_bootstrapper_is_not_run(self):
+        for case, reason in REFUSED.items():
+            with self.subTest(case), serving(case):
+                bootstrapping = fixture.Bootstrapping(server)
+                lines = self.run_step()
+                self.assertEqual(bootstrapping.runs(), [])
+                self.assertTrue(lines[-1].startswith(NOT_INSTALLED.format(reason)), lines)
 
     def test_a_version_left_by_a_removed_runtime_counts_as_none(self):
         key = fixture.MACHINE_RUNTIME_KEY

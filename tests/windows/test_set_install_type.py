@@ -1,16 +1,15 @@
 """The packaging tool that sets another install-type code text in a built executable."""
 
 import pathlib
-import struct
 import tempfile
 import unittest
 
 from pe_image import PeImage
+import signing_fixture
 import windows_build
 from test_executable import DIR64, marker_code
 
 READ_ONLY_DATA = 0x40000040
-SECURITY_DIRECTORY_ENTRY = 4
 
 
 def patched(data, offset, value):
@@ -19,17 +18,15 @@ def patched(data, offset, value):
     return bytes(copy)
 
 
-def security_directory_offset(image):
-    (pe_offset,) = struct.unpack_from("<I", image.data, 0x3C)
-    return pe_offset + 4 + 20 + 112 + 8 * SECURITY_DIRECTORY_ENTRY
-
-
 class SetInstallTypeTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
         cls.original = windows_build.PROGRAM.read_bytes()
         cls.image = PeImage(cls.original)
+        cls.root = signing_fixture.TestRoot()
+        cls.addClassCleanup(cls.root.cleanup)
+        cls.publisher = cls.root.issue("publisher", "/CN=Publisher")
 
     def setUp(self):
         scratch = tempfile.TemporaryDirectory()
@@ -77,14 +74,25 @@ class SetInstallTypeTest(unittest.TestCase):
         self.assertEqual(len(twice.data), len(once.data))
         self.assertEqual(marker_code(twice)[0], b"APP")
 
+    def test_the_signature_covers_the_marker(self):
+        marked, _ = self.package("NSS")
+        signed = self.publisher.sign(marked, self.scratch / "signed.exe")
+        self.assertEqual(self.root.verify(signed).returncode, 0)
+        _, holder = marker_code(PeImage(signed.read_bytes()))
+        changed = self.scratch / "changed.exe"
+        changed.write_bytes(patched(signed.read_bytes(), holder.raw_offset, b"MSI"))
+        verdict = self.root.verify(changed)
+        self.assertNotEqual(verdict.returncode, 0)
+        self.assertIn("MISMATCH", verdict.stdout)
+
     def test_refuses_what_it_cannot_patch(self):
         marker_name = self.original.index(b".shlbndl")
+        signed = self.publisher.sign(windows_build.PROGRAM, self.scratch / "signed.exe")
         refusals = {
             "unknown code": (self.original, "XYZ", "invalid choice"),
             "lower-case code": (self.original, "nss", "invalid choice"),
             "not an executable": (b"MZ" + bytes(100), "NSS", "not a Windows executable"),
-            "signed": (patched(self.original, security_directory_offset(self.image) + 4,
-                               struct.pack("<I", 0x100)), "NSS", "signed"),
+            "signed": (signed.read_bytes(), "NSS", "would invalidate the signature"),
             "no marker": (patched(self.original, marker_name, b".data2\0\0"), "NSS",
                           "no install-type marker"),
         }

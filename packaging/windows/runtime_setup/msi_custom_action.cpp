@@ -1,6 +1,5 @@
 // The custom action of the MSI package that sees to the web engine runtime. It runs deferred,
-// after the files are in place, with the bootstrapper's address and signer in its
-// CustomActionData as "<address> <signer>" (an address has no spaces; a signer's name may).
+// after the files are in place, with the bootstrapper's address as its CustomActionData.
 #include <windows.h>
 
 // After windows.h, whose types they use.
@@ -24,12 +23,6 @@ std::wstring property(MSIHANDLE install, const wchar_t* name) {
   return value;
 }
 
-quarvex::installer::BootstrapperSource source_from(const std::wstring& data) {
-  const size_t space = data.find(L' ');
-  if (space == std::wstring::npos) return {data, {}};
-  return {data.substr(0, space), data.substr(space + 1)};
-}
-
 // An informational line of the installer's log. The text goes in as a field, not as the
 // template, so that brackets in it are not read as properties.
 void log_line(MSIHANDLE install, const std::wstring& line) {
@@ -44,7 +37,7 @@ void log_line(MSIHANDLE install, const std::wstring& line) {
 // Always succeeds: the package installs the program with or without the runtime.
 extern "C" __declspec(dllexport) UINT __stdcall InstallWebView2Runtime(MSIHANDLE install) {
   quarvex::installer::ensure_webview2_runtime(
-      source_from(property(install, L"CustomActionData")),
+      property(install, L"CustomActionData"),
       [install](const std::wstring& line) { log_line(install, line); });
   return ERROR_SUCCESS;
 }

@@ -10,6 +10,9 @@ namespace quarvex::installer {
 namespace {
 
 constexpr wchar_t kBootstrapperName[] = L"MicrosoftEdgeWebview2Setup.exe";
+// The signer's name as Windows reports it for Microsoft's bootstrapper. Every build checks it,
+// the tests' included: they differ only in the address and in the roots their Windows trusts.
+constexpr wchar_t kBootstrapperSigner[] = L"Microsoft Corporation";
 constexpr wchar_t kSilentInstall[] = L"/silent /install";
 constexpr wchar_t kWithoutRuntime[] =
     L"; the installation goes on without it, and the program asks for the runtime when it starts";
@@ -60,17 +63,11 @@ std::wstring run_silently(const std::wstring& path, const SetupLog& log) {
 }
 
 // Checks and runs the downloaded file through one handle that lets nobody write to it meanwhile.
-std::wstring check_and_run(const std::wstring& path, const BootstrapperSource& source,
-                           const SetupLog& log) {
+std::wstring check_and_run(const std::wstring& path, const SetupLog& log) {
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return last_error(L"opening the downloaded file");
-  std::wstring failure;
-  if (source.signer.empty()) {
-    log(L"This build checks no signature of the WebView2 Runtime bootstrapper");
-  } else {
-    failure = check_signer(path, file, source.signer);
-  }
+  std::wstring failure = check_signer(path, file, kBootstrapperSigner);
   if (failure.empty()) {
     log(L"Running the WebView2 Runtime bootstrapper " + std::wstring(kSilentInstall));
     failure = run_silently(path, log);
@@ -79,12 +76,12 @@ std::wstring check_and_run(const std::wstring& path, const BootstrapperSource& s
   return failure;
 }
 
-std::wstring install(const BootstrapperSource& source, const SetupLog& log) {
+std::wstring install(const std::wstring& address, const SetupLog& log) {
   const std::wstring folder = make_scratch_folder();
   if (folder.empty()) return L"no temporary folder could be made for the download";
   const std::wstring path = folder + L"\\" + kBootstrapperName;
-  std::wstring failure = fetch(source.address, path);
-  if (failure.empty()) failure = check_and_run(path, source, log);
+  std::wstring failure = fetch(address, path);
+  if (failure.empty()) failure = check_and_run(path, log);
   DeleteFileW(path.c_str());
   RemoveDirectoryW(folder.c_str());
   return failure;
@@ -92,14 +89,14 @@ std::wstring install(const BootstrapperSource& source, const SetupLog& log) {
 
 }  // namespace
 
-bool ensure_webview2_runtime(const BootstrapperSource& source, const SetupLog& log) {
+bool ensure_webview2_runtime(const std::wstring& address, const SetupLog& log) {
   if (const auto runtime = registered_runtime()) {
     log(L"WebView2 Runtime " + runtime->version + L" is installed for " +
         (runtime->for_all_users ? L"all users" : L"the current user") + L"; nothing to download");
     return true;
   }
-  log(L"No WebView2 Runtime is installed; downloading its bootstrapper from " + source.address);
-  const std::wstring failure = install(source, log);
+  log(L"No WebView2 Runtime is installed; downloading its bootstrapper from " + address);
+  const std::wstring failure = install(address, log);
   if (!failure.empty()) {
     log(L"The WebView2 Runtime was not installed: " + failure + kWithoutRuntime);
     return false;
