@@ -311,15 +311,44 @@ class StandInEngineTest(unittest.TestCase):
 
 
 
+def run_with_standin(timeout=120, **variables):
+    """The program on the stand-in, played as `variables` say, until it ends by itself."""
+    environment = {**os.environ, **variables}
+    with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
+        return subprocess.run(["wine", str(windows_build.PROGRAM)], env=environment,
+                              capture_output=True, text=True, timeout=timeout)
+
+
+class EngineStartTest(unittest.TestCase):
+    """An engine whose start fails or never finishes ends the program with 101 and a report that
+    says what happened, rather than leaving a blank window open."""
+
+    CASES = {
+        # Another instance's engine holds the user-data folder with other options.
+        "0x8007139F": "0x8007139F: the user data folder is in use by the engine of another "
+                      "instance started with other options",
+        "0x80070005": "0x80070005: the user data folder cannot be written",
+        "0x80070002": "0x80070002: the web view runtime could not be started; it may be in the "
+                      "middle of an update",
+        "never-environment": "the web engine did not finish creating its environment within 30 s",
+        "never-controller": "the web engine did not finish creating the web view within 30 s",
+    }
+
+    def test_each_failed_or_stuck_start_ends_the_program_with_its_report(self):
+        for play, report in self.CASES.items():
+            with self.subTest(play=play):
+                program = run_with_standin(STANDIN_START=play)
+                self.assertEqual(program.returncode, 101, program.stderr)
+                self.assertIn(report, program.stderr)
+                self.assertNotIn("engine: controller visible", program.stderr)
+
+
 class RefusedNavigationTest(unittest.TestCase):
     """An engine that refuses the first navigation fails the window's set-up with its code,
     rather than leaving an empty window open."""
 
     def test_a_refused_navigation_ends_the_program_with_the_engines_code(self):
-        environment = {**os.environ, "STANDIN_REFUSE_NAVIGATION": "1"}
-        with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
-            program = subprocess.run(["wine", str(windows_build.PROGRAM)], env=environment,
-                                     capture_output=True, text=True, timeout=120)
+        program = run_with_standin(STANDIN_REFUSE_NAVIGATION="1")
         self.assertNotEqual(program.returncode, 0, program.stderr)
         self.assertIn("0x80070057", program.stderr)
         self.assertNotIn("engine: controller visible", program.stderr)

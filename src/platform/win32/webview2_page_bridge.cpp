@@ -17,6 +17,7 @@
 #include "platform/win32/wide_text.h"
 #include "util/engine_url.h"
 #include "util/rate_limited_log.h"
+#include "window/engine_wait_limit.h"
 
 namespace quarvex::platform::win32 {
 namespace {
@@ -168,7 +169,9 @@ util::Status WebView2PageBridge::install_scripts() {
     }
     ++added->pending;
   }
-  if (util::Status waited = dispatch_until([&] { return added->pending == 0; }); !waited) {
+  if (util::Status waited = dispatch_until([&] { return added->pending == 0; },
+                                           "adding the bridge's scripts", window::kEngineWaitLimit);
+      !waited) {
     return waited;
   }
   return check(added->failure);

@@ -12,16 +12,16 @@ using window::PageLoad;
 }  // namespace
 
 util::Result<std::unique_ptr<port::NativeWebView>> WebView2WebView::create(
-    Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
-    ComPtr<ICoreWebView2Environment> environment, ComPtr<ICoreWebView2Controller> controller,
+    Win32NativeWindow& window, std::unique_ptr<WebViewHost> host, EngineStart started,
     const port::WebViewRequest& request, port::WebViewObserver& observer) {
   ComPtr<ICoreWebView2> webview;
-  if (util::Status got = check(controller->get_CoreWebView2(webview.GetAddressOf())); !got) {
+  if (util::Status got = check(started.controller->get_CoreWebView2(webview.GetAddressOf()));
+      !got) {
     return got.error();
   }
-  std::unique_ptr<WebView2WebView> created(
-      new WebView2WebView(window, std::move(host), std::move(controller), webview, observer));
-  auto page_bridge = WebView2PageBridge::install(std::move(webview), std::move(environment),
+  std::unique_ptr<WebView2WebView> created(new WebView2WebView(
+      window, std::move(host), std::move(started.controller), webview, observer));
+  auto page_bridge = WebView2PageBridge::install(std::move(webview), std::move(started.environment),
                                                  created->dropped_requests_, window.loop(), request,
                                                  window.label());
   if (!page_bridge) return page_bridge.error();

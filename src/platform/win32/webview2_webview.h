@@ -8,6 +8,7 @@
 
 #include "platform/win32/com_callback.h"
 #include "platform/win32/engine_drop_targets.h"
+#include "platform/win32/engine_start.h"
 #include "platform/win32/event_registrations.h"
 #include "platform/win32/webview2_page_bridge.h"
 #include "platform/win32/webview_host.h"
@@ -21,8 +22,7 @@ namespace quarvex::platform::win32 {
 class WebView2WebView final : public port::NativeWebView {
  public:
   static util::Result<std::unique_ptr<port::NativeWebView>> create(
-      Win32NativeWindow& window, std::unique_ptr<WebViewHost> host,
-      ComPtr<ICoreWebView2Environment> environment, ComPtr<ICoreWebView2Controller> controller,
+      Win32NativeWindow& window, std::unique_ptr<WebViewHost> host, EngineStart started,
       const port::WebViewRequest& request, port::WebViewObserver& observer);
   ~WebView2WebView() override;
 

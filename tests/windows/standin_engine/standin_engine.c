@@ -1,5 +1,7 @@
 /* The library's entry, the environment and the controller. */
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "standin.h"
 #include "standin_resource.h"
@@ -162,6 +164,25 @@ static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environm
   return S_OK;
 }
 
+/* How the run plays the engine's start, from STANDIN_START: "never-environment" and
+ * "never-controller" never complete that step, as reported of a second process on a user-data
+ * folder; a code such as 0x8007139F completes the environment's creation with it, as the runtime
+ * does for a folder in use with other options (ERROR_INVALID_STATE), an unwritable one
+ * (E_ACCESSDENIED) or a runtime in the middle of an update. What the real engine does meanwhile
+ * (its processes, the folder's lock) is not shown. */
+static BOOL start_played_as(const char* play) {
+  char value[32] = "";
+  GetEnvironmentVariableA("STANDIN_START", value, sizeof value);
+  return strcmp(value, play) == 0;
+}
+
+static HRESULT start_failure(void) {
+  char value[32] = "";
+  if (GetEnvironmentVariableA("STANDIN_START", value, sizeof value) == 0) return S_OK;
+  if (strncmp(value, "0x", 2) != 0) return S_OK;
+  return (HRESULT)strtoul(value, NULL, 16);
+}
+
 static void complete_controller(void) {
   say("controller created");
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(controller_done, S_OK,
@@ -184,6 +205,7 @@ static HRESULT STDMETHODCALLTYPE create_controller(
   engine_window_create();
   controller_done = handler;
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_AddRef(handler);
+  if (start_played_as("never-controller")) return S_OK;
   later(20, complete_controller);
   return S_OK;
 }
@@ -267,9 +289,14 @@ static void say_options(const wchar_t* user_data_folder, ICoreWebView2Environmen
 }
 
 static void complete_environment(void) {
-  say("environment created");
-  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(environment_done, S_OK,
-                                                                    the_environment);
+  const HRESULT failure = start_failure();
+  if (FAILED(failure)) {
+    say("environment failed 0x%08lX", (unsigned long)failure);
+  } else {
+    say("environment created");
+  }
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(
+      environment_done, failure, FAILED(failure) ? NULL : the_environment);
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(environment_done);
 }
 
@@ -290,7 +317,7 @@ __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOpti
   environment_done = handler;
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_AddRef(handler);
   /* Later, as the real engine does: the program must keep its messages flowing meanwhile. */
-  later(20, complete_environment);
+  if (!start_played_as("never-environment")) later(20, complete_environment);
   return S_OK;
 }
 
