@@ -12,6 +12,7 @@ What the real engine would refuse or do otherwise it writes as "engine: fault: .
 import getpass
 import json
 import os
+import pathlib
 import re
 import shutil
 import subprocess
@@ -118,6 +119,7 @@ class StandInEngineTest(unittest.TestCase):
     def setUpClass(cls):
         cls.run_ = StandInRun()
         cls.addClassCleanup(shutil.rmtree, cls.run_.script_folder)
+        cls.log = diagnostics_log()
 
     def setUp(self):
         self.assertTrue(self.run_.played, "\n".join(self.run_.lines))
@@ -257,6 +259,14 @@ class StandInEngineTest(unittest.TestCase):
         self.assertNotIn("runCallback(32,", "\n".join(self.run_.engine()))
         self.assertIn("post-message dropped: it carries no document token", self.run_.lines)
 
+    def test_the_diagnostics_log_has_the_bridges_lines_but_not_the_invoke_key(self):
+        self.assertIn("bridge request dropped: its invoke key did not match", self.log)
+        self.assertIn("post-message dropped: it carries no document token", self.log)
+        scripts = "".join(path.read_text() for path in
+                          pathlib.Path(self.run_.script_folder).glob("*.js"))
+        key = re.search(r'const invokeKey = "([^"]+)"', scripts).group(1)
+        self.assertNotIn(key, self.log)
+
     def test_page_actions(self):
         engine = self.run_.engine()
         self.assertIn(f"navigation to {REMOTE_ORIGIN}/ cancelled 0", engine)
@@ -319,6 +329,13 @@ def run_with_standin(timeout=120, **variables):
                               capture_output=True, text=True, timeout=timeout)
 
 
+def diagnostics_log(previous=False):
+    folder = (pathlib.Path(os.environ["WINEPREFIX"]) / "drive_c" / "users" / getpass.getuser() /
+              "AppData" / "Local" / "com.quarvex.editor")
+    name = "diagnostics.previous.log" if previous else "diagnostics.log"
+    return (folder / name).read_text(encoding="utf-8", errors="replace")
+
+
 class EngineStartTest(unittest.TestCase):
     """An engine whose start fails or never finishes ends the program with 101 and a report that
     says what happened, rather than leaving a blank window open."""
@@ -335,12 +352,19 @@ class EngineStartTest(unittest.TestCase):
     }
 
     def test_each_failed_or_stuck_start_ends_the_program_with_its_report(self):
+        # A program without a console: the report is also in the user's data folder, where the
+        # previous run's stays beside it.
+        previous = None
         for play, report in self.CASES.items():
             with self.subTest(play=play):
                 program = run_with_standin(STANDIN_START=play)
                 self.assertEqual(program.returncode, 101, program.stderr)
                 self.assertIn(report, program.stderr)
                 self.assertNotIn("engine: controller visible", program.stderr)
+                self.assertIn(report, diagnostics_log())
+                if previous:
+                    self.assertIn(previous, diagnostics_log(previous=True))
+                previous = report
 
 
 class RefusedNavigationTest(unittest.TestCase):
