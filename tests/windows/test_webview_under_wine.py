@@ -367,6 +367,44 @@ class EngineStartTest(unittest.TestCase):
                 previous = report
 
 
+class BrowserProcessExitTest(unittest.TestCase):
+    """The browser process exits: the web view is made again in the same window, with everything
+    the first one had; when it exits again soon after, the program gives up with its report."""
+
+    # What a new engine must be given again, by the beginning of its record lines.
+    GIVEN = ("environment ", "create controller ", "profile ", "setting ", "controller background",
+             "web resource filter ", "navigate ", "controller visible ", "controller allow ")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.program = run_with_standin(STANDIN_BROWSER_EXITS="1")
+        cls.engine = [line[len(ENGINE_PREFIX):] for line in cls.program.stderr.splitlines()
+                      if line.startswith(ENGINE_PREFIX)]
+
+    def given(self, lines):
+        return sorted(line for line in lines if line.startswith(self.GIVEN))
+
+    def test_the_second_engine_gets_what_the_first_had_in_the_same_host(self):
+        self.assertEqual(self.engine.count("browser process exits"), 2, self.program.stderr)
+        restart = self.engine.index("engine started again")
+        first, second = self.engine[:restart], self.engine[restart:]
+        self.assertEqual(self.given(second), self.given(first))
+        self.assertIn("controller host kept", second)
+        self.assertTrue(any(line.startswith("controller bounds 0,0,800,600") for line in second))
+        self.assertTrue([line for line in second if line.startswith("document script of ")])
+
+    def test_the_new_pages_calls_are_answered_and_nothing_of_the_old_engine_is_held(self):
+        responses = [line for line in self.engine if line.startswith("response start-")]
+        self.assertEqual([line.split(" ")[1:3] for line in responses],
+                         [["start-1-ipc", "200"], ["start-2-ipc", "200"]])
+        self.assertEqual([line for line in self.engine if line.startswith("fault: ")], [])
+
+    def test_a_second_exit_soon_after_ends_the_program_with_its_report(self):
+        self.assertEqual(self.program.returncode, 101, self.program.stderr)
+        self.assertIn("the web engine's browser process exited again soon after the web view was "
+                      "created again", self.program.stderr)
+
+
 class RefusedNavigationTest(unittest.TestCase):
     """An engine that refuses the first navigation fails the window's set-up with its code,
     rather than leaving an empty window open."""

@@ -178,8 +178,8 @@ util::Status WebView2PageBridge::install_scripts() {
 }
 
 // A renderer that exits takes its document along; the engine starts another, shows its error
-// page and leaves reloading to the host. The reloaded document gets the bridge again. Only the
-// browser process's exit ends the web view.
+// page and leaves reloading to the host. The reloaded document gets the bridge again. The browser
+// process's exit ends this web view; WebView2WebView creates another.
 void WebView2PageBridge::on_process_failed(ICoreWebView2ProcessFailedEventArgs* failure) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
   if (FAILED(failure->get_ProcessFailedKind(&kind))) return;

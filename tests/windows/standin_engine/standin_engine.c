@@ -201,6 +201,7 @@ static HRESULT STDMETHODCALLTYPE create_controller(
   char* parent_class = narrow(class_name);
   say("create controller in %s, in private %d", parent_class, private_mode);
   free(parent_class);
+  if (the_host != NULL) say("controller host %s", parent == the_host ? "kept" : "replaced");
   the_host = parent;
   engine_window_create();
   controller_done = handler;
@@ -300,6 +301,23 @@ static void complete_environment(void) {
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(environment_done);
 }
 
+/* A second start, after the browser process exited, gets the same objects back as new ones: the
+ * program must have let go of every reference to the old ones first, as it must of a real
+ * engine's before it makes another on the same user-data folder. */
+static void start_objects(void) {
+  static BOOL started;
+  if (!started) {
+    started = TRUE;
+    environment_init();
+    controller_init();
+    webview_create();
+    return;
+  }
+  say("engine started again");
+  objects_check_released();
+  closed = FALSE;
+}
+
 /* What the loader calls once it has found this library in the runtime folder. */
 __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
     BOOL check_running_instance, int runtime_type, const wchar_t* user_data_folder,
@@ -310,9 +328,7 @@ __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOpti
   HMODULE self;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                      (LPCWSTR)&environment, &self);
-  environment_init();
-  controller_init();
-  webview_create();
+  start_objects();
   say_options(user_data_folder, options);
   environment_done = handler;
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_AddRef(handler);
