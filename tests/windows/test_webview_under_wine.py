@@ -342,11 +342,12 @@ class EngineStartTest(unittest.TestCase):
 
     CASES = {
         # Another instance's engine holds the user-data folder with other options.
-        "0x8007139F": "0x8007139F: the user data folder is in use by the engine of another "
-                      "instance started with other options",
-        "0x80070005": "0x80070005: the user data folder cannot be written",
-        "0x80070002": "0x80070002: the web view runtime could not be started; it may be in the "
-                      "middle of an update",
+        "returns-0x8007139F": "0x8007139F: the user data folder is in use by the engine of "
+                              "another instance started with other options",
+        "returns-0x80070005": "0x80070005: the user data folder cannot be written",
+        # Failed through the completion: the loader, finding no other runtime to try, answers
+        # ERROR_FILE_NOT_FOUND in its place.
+        "0x8007139F": "0x80070002: no web view runtime could be started",
         "never-environment": "the web engine did not finish creating its environment within 30 s",
         "never-controller": "the web engine did not finish creating the web view within 30 s",
     }

@@ -17,9 +17,10 @@ const KnownFailure kKnownFailures[] = {
      "the user data folder is in use by the engine of another instance started with other "
      "options (another build, language or browser arguments): close it and start again"},
     {E_ACCESSDENIED, "the user data folder cannot be written"},
+    // The loader's answer when the runtime it found failed to start and it has no other to try.
     {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
-     "the web view runtime could not be started; it may be in the middle of an update: start "
-     "again in a moment"},
+     "no web view runtime could be started; it may be in the middle of an update, or the user "
+     "data folder may be in use by another instance or not writable: start again in a moment"},
 };
 
 }  // namespace

@@ -166,22 +166,33 @@ static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environm
 
 /* How the run plays the engine's start, from STANDIN_START: "never-environment" and
  * "never-controller" never complete that step, as reported of a second process on a user-data
- * folder; a code such as 0x8007139F completes the environment's creation with it, as the runtime
- * does for a folder in use with other options (ERROR_INVALID_STATE), an unwritable one
- * (E_ACCESSDENIED) or a runtime in the middle of an update. What the real engine does meanwhile
- * (its processes, the folder's lock) is not shown. */
-static BOOL start_played_as(const char* play) {
-  char value[32] = "";
-  GetEnvironmentVariableA("STANDIN_START", value, sizeof value);
-  return strcmp(value, play) == 0;
+ * folder. A code such as 0x8007139F fails the environment's creation with it, as the runtime does
+ * for a folder in use with other options (ERROR_INVALID_STATE) or an unwritable one
+ * (E_ACCESSDENIED): "returns-<code>" from the entry the loader calls, "<code>" through the
+ * completion (measured: Microsoft's loader then answers ERROR_FILE_NOT_FOUND itself, having no
+ * other runtime to try). Which of the two the real runtime does for which code, and what it does
+ * meanwhile (its processes, the folder's lock), is not shown. */
+static const char* start_play(void) {
+  static char value[32];
+  if (GetEnvironmentVariableA("STANDIN_START", value, sizeof value) == 0) value[0] = '\0';
+  return value;
 }
 
-static HRESULT start_failure(void) {
-  char value[32] = "";
-  if (GetEnvironmentVariableA("STANDIN_START", value, sizeof value) == 0) return S_OK;
-  if (strncmp(value, "0x", 2) != 0) return S_OK;
-  return (HRESULT)strtoul(value, NULL, 16);
+static BOOL start_played_as(const char* play) { return strcmp(start_play(), play) == 0; }
+
+static const char kReturned[] = "returns-";
+
+static HRESULT code_of(const char* text) {
+  return strncmp(text, "0x", 2) == 0 ? (HRESULT)strtoul(text, NULL, 16) : S_OK;
 }
+
+static HRESULT start_returns(void) {
+  const char* play = start_play();
+  return strncmp(play, kReturned, sizeof kReturned - 1) == 0 ? code_of(play + sizeof kReturned - 1)
+                                                             : S_OK;
+}
+
+static HRESULT start_completes_with(void) { return code_of(start_play()); }
 
 static void complete_controller(void) {
   say("controller created");
@@ -290,7 +301,7 @@ static void say_options(const wchar_t* user_data_folder, ICoreWebView2Environmen
 }
 
 static void complete_environment(void) {
-  const HRESULT failure = start_failure();
+  const HRESULT failure = start_completes_with();
   if (FAILED(failure)) {
     say("environment failed 0x%08lX", (unsigned long)failure);
   } else {
@@ -330,6 +341,10 @@ __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOpti
                      (LPCWSTR)&environment, &self);
   start_objects();
   say_options(user_data_folder, options);
+  if (FAILED(start_returns())) {
+    say("environment refused 0x%08lX", (unsigned long)start_returns());
+    return start_returns();
+  }
   environment_done = handler;
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_AddRef(handler);
   /* Later, as the real engine does: the program must keep its messages flowing meanwhile. */
