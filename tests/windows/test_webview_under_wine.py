@@ -50,14 +50,14 @@ class StandInRun:
     """One run of the program until the page has played, a resize by another program and a close
     as a user would; keeps the engine's record, the rest of standard error and the exit code."""
 
-    def __init__(self, program=windows_build.PROGRAM):
+    def __init__(self, program=windows_build.PROGRAM, **variables):
         with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
-            self._run(program)
+            self._run(program, variables)
 
-    def _run(self, executable):
+    def _run(self, executable, variables):
         # The stand-in keeps the document-creation scripts here.
         self.script_folder = tempfile.mkdtemp(dir=windows_build.BUILD_DIR)
-        environment = {**os.environ,
+        environment = {**os.environ, **variables,
                        "STANDIN_SCRIPT_FOLDER": windows_build.windows_path(self.script_folder)}
         program = subprocess.Popen(["wine", str(executable)], stderr=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
@@ -404,6 +404,30 @@ class BrowserProcessExitTest(unittest.TestCase):
         self.assertEqual(self.program.returncode, 101, self.program.stderr)
         self.assertIn("the web engine's browser process exited again soon after the web view was "
                       "created again", self.program.stderr)
+
+
+class OlderRuntimeTest(unittest.TestCase):
+    """A runtime without ICoreWebView2_22 cannot be asked for the requests of service and shared
+    workers, so a call the page's service worker forwarded would reach this machine's network
+    unseen. The bridge's calls then travel as posted messages: the document's fetch refuses every
+    request that carries the invoke key, before the bridge takes fetch."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = StandInRun(STANDIN_WITHOUT_SOURCE_KINDS="1")
+        cls.addClassCleanup(shutil.rmtree, cls.run_.script_folder)
+
+    def test_the_old_filter_is_used_and_the_key_is_kept_out_of_fetch_first(self):
+        self.assertTrue(self.run_.played, "\n".join(self.run_.lines))
+        engine = self.run_.engine()
+        filters = [line for line in engine if line.startswith("web resource filter ")]
+        self.assertEqual(filters, [f"web resource filter {address} context 0"
+                                   for address in ("*://*ipc.localhost*", "*://*quarvex.localhost*")])
+        first_script = (pathlib.Path(self.run_.script_folder) / "000.js").read_text()
+        self.assertIn("this web engine cannot keep the ipc protocol local", first_script)
+        self.assertIn("if (window === window.top)", first_script)
+        self.assertEqual([line for line in engine if line.startswith("fault: ")], [])
+        self.assertEqual(self.run_.exit_code, 0)
 
 
 class RefusedNavigationTest(unittest.TestCase):

@@ -8,6 +8,7 @@
 
 #include "access/origin.h"
 #include "bridge/document_token.h"
+#include "bridge/fetch_without_key.h"
 #include "bridge/ipc_reply.h"
 #include "platform/win32/com_text.h"
 #include "platform/win32/engine_wait.h"
@@ -150,6 +151,11 @@ util::Status WebView2PageBridge::install_bridge(const port::BridgeAttacher& atta
 // first navigation waits for them.
 util::Status WebView2PageBridge::install_scripts() {
   std::vector<const std::string*> scripts;
+  // Without the filter that hands over workers' requests, calls travel as posted messages.
+  const std::string fetch_guard = bridge::fetch_without_key_script();
+  if (!query<ICoreWebView2_22>(webview_.Get(), IID_ICoreWebView2_22)) {
+    scripts.push_back(&fetch_guard);
+  }
   for (const std::string& script : bridge_->initialization_scripts) scripts.push_back(&script);
   scripts.push_back(&bridge_->ipc_global_script);
   // Shared with the handlers, which the engine may still call after a failed wait.
