@@ -4,9 +4,23 @@
 #include <cstdlib>
 
 #include "runtime/application.h"
+#include "util/diagnostics_copy.h"
 #include "util/fatal.h"
+#include "window/engine_environment.h"
 
 namespace quarvex::program {
+namespace {
+
+// In the folder where the engine keeps its data for this application: the one folder of the
+// program's own on the user's machine, on every platform.
+void copy_diagnostics_into_data_folder(const access::AppContext& context,
+                                       port::Platform& platform) {
+  const std::optional<std::filesystem::path> folder = window::user_data_folder(
+      platform.known_folder(port::KnownFolder::kLocalData), context.config.identity.identifier);
+  if (folder) util::copy_diagnostics_to(util::DiagnosticsFile::open(*folder));
+}
+
+}  // namespace
 
 void start(const ContextBuilder& build_context, port::Platform& platform,
            runtime::Builder builder) {
@@ -16,6 +30,7 @@ void start(const ContextBuilder& build_context, port::Platform& platform,
     std::fflush(stderr);
     std::_Exit(util::kFatalExitCode);
   }
+  copy_diagnostics_into_data_folder(*context, platform);
   util::Error error =
       runtime::run(std::move(builder), std::move(*context), platform, [](runtime::RunEvent&) {});
   util::fatal("error while running the application: " + error.message);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "util/diagnostics_copy.h"
 #include "util/native_thread.h"
 
 namespace quarvex::util {
@@ -25,11 +27,14 @@ void set_current_thread_name(std::string_view name) {
 std::string_view current_thread_name() { return thread_name; }
 
 void write_fatal_report(std::string_view message, std::source_location where) {
-  std::fprintf(stderr, "fatal error in thread '%s' at %s:%u:%u:\n%.*s\n", thread_name,
-               where.file_name(), static_cast<unsigned>(where.line()),
-               static_cast<unsigned>(where.column()), static_cast<int>(message.size()),
-               message.data());
+  char heading[512];
+  std::snprintf(heading, sizeof heading, "fatal error in thread '%s' at %s:%u:%u:\n", thread_name,
+                where.file_name(), static_cast<unsigned>(where.line()),
+                static_cast<unsigned>(where.column()));
+  const std::string report = heading + std::string(message) + '\n';
+  std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
+  copy_to_diagnostics_file(report);
 }
 
 void fatal(std::string_view message, std::source_location where) {

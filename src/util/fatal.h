@@ -13,8 +13,8 @@ struct FatalError {};
 void set_current_thread_name(std::string_view name);
 std::string_view current_thread_name();
 
-// Writes the one fatal-error report of this thread to standard error: thread name, source
-// location, message.
+// Writes the one fatal-error report of this thread to standard error (and to the diagnostics
+// file, see diagnostics_copy.h): thread name, source location, message.
 void write_fatal_report(std::string_view message,
                         std::source_location where = std::source_location::current());
 

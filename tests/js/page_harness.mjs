@@ -44,6 +44,7 @@ export class FakePage {
     https = false,
     freeze = false,
     withoutIpc = false,
+    fetchWithoutKey = false,
     firstRandom = 1000,
   } = {}) {
     this.platform = platform;
@@ -97,6 +98,7 @@ export class FakePage {
     context.window = context;
     this.window = vm.createContext(context);
     const rendered = renderScripts({ platform, https, freeze });
+    if (fetchWithoutKey) this.run(rendered.fetchWithoutKey);
     this.run(rendered.ipcGlobal);
     for (const script of rendered.initialization) {
       this.run(withoutIpc ? script.replace(scriptSource('ipc.js'), '') : script);

@@ -1,7 +1,8 @@
 // Prints what the shell puts into pages, for the node tests:
 //   render_page_scripts windows|linux <invoke key> <window label> <webview label> [https] [freeze]
 //     {"initialization": [scripts in injection order], "ipcGlobal": script,
-//      "messageSender": the script of the bridge's own world}
+//      "messageSender": the script of the bridge's own world,
+//      "fetchWithoutKey": the script that keeps the key out of fetch on engines that need it}
 //   render_page_scripts callback-argument < json-text
 //     the runCallback argument for the JSON text
 //   render_page_scripts channel <callback id>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bridge/channel.h"
+#include "bridge/fetch_without_key.h"
 #include "bridge/page_scripts.h"
 #include "bridge/post_message_reply.h"
 #include "bridge/reply_scripts.h"
@@ -61,6 +63,7 @@ int print_page_scripts(int argc, char** argv) {
                                        .use_https_scheme = has_flag(argc, argv, "https")})},
       {"ipcGlobal", scripts.ipc_global_script()},
       {"messageSender", scripts.message_sender_script()},
+      {"fetchWithoutKey", fetch_without_key_script()},
   };
   std::cout << rendered.dump() << '\n';
   return 0;

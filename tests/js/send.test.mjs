@@ -156,6 +156,26 @@ describe('post-message fallback', () => {
     assert.deepEqual(page.lastRecord().payload, [5]);
   });
 
+  it('is all an engine that cannot keep the ipc protocol local gets: no fetch carries the key', async () => {
+    const page = new FakePage({ fetchWithoutKey: true });
+    page.internals.invoke('plugin:test|first', { n: 1 });
+    await settle();
+    page.internals.invoke('plugin:test|second', page.run('new Uint8Array([5])'));
+    await settle();
+
+    assert.equal(page.requests.length, 0);
+    assert.deepEqual(
+      page.posts.map((text) => JSON.parse(text.slice(text.indexOf('{'))).cmd),
+      ['plugin:test|first', 'plugin:test|second'],
+    );
+    // The page's own requests go on as before.
+    await page.run("fetch('https://editor.example/app.js', { headers: { Accept: '*/*' } })");
+    assert.deepEqual(
+      page.requests.map((request) => request.url),
+      ['https://editor.example/app.js'],
+    );
+  });
+
   it('settles a call when the shell runs its callback', async () => {
     const page = new FakePage();
     page.respond = () => Promise.reject(new TypeError('blocked'));

@@ -12,6 +12,7 @@ What the real engine would refuse or do otherwise it writes as "engine: fault: .
 import getpass
 import json
 import os
+import pathlib
 import re
 import shutil
 import subprocess
@@ -49,14 +50,14 @@ class StandInRun:
     """One run of the program until the page has played, a resize by another program and a close
     as a user would; keeps the engine's record, the rest of standard error and the exit code."""
 
-    def __init__(self, program=windows_build.PROGRAM):
+    def __init__(self, program=windows_build.PROGRAM, **variables):
         with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
-            self._run(program)
+            self._run(program, variables)
 
-    def _run(self, executable):
+    def _run(self, executable, variables):
         # The stand-in keeps the document-creation scripts here.
         self.script_folder = tempfile.mkdtemp(dir=windows_build.BUILD_DIR)
-        environment = {**os.environ,
+        environment = {**os.environ, **variables,
                        "STANDIN_SCRIPT_FOLDER": windows_build.windows_path(self.script_folder)}
         program = subprocess.Popen(["wine", str(executable)], stderr=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
@@ -118,6 +119,7 @@ class StandInEngineTest(unittest.TestCase):
     def setUpClass(cls):
         cls.run_ = StandInRun()
         cls.addClassCleanup(shutil.rmtree, cls.run_.script_folder)
+        cls.log = diagnostics_log()
 
     def setUp(self):
         self.assertTrue(self.run_.played, "\n".join(self.run_.lines))
@@ -257,6 +259,14 @@ class StandInEngineTest(unittest.TestCase):
         self.assertNotIn("runCallback(32,", "\n".join(self.run_.engine()))
         self.assertIn("post-message dropped: it carries no document token", self.run_.lines)
 
+    def test_the_diagnostics_log_has_the_bridges_lines_but_not_the_invoke_key(self):
+        self.assertIn("bridge request dropped: its invoke key did not match", self.log)
+        self.assertIn("post-message dropped: it carries no document token", self.log)
+        scripts = "".join(path.read_text() for path in
+                          pathlib.Path(self.run_.script_folder).glob("*.js"))
+        key = re.search(r'const invokeKey = "([^"]+)"', scripts).group(1)
+        self.assertNotIn(key, self.log)
+
     def test_page_actions(self):
         engine = self.run_.engine()
         self.assertIn(f"navigation to {REMOTE_ORIGIN}/ cancelled 0", engine)
@@ -311,15 +321,121 @@ class StandInEngineTest(unittest.TestCase):
 
 
 
+def run_with_standin(timeout=120, **variables):
+    """The program on the stand-in, played as `variables` say, until it ends by itself."""
+    environment = {**os.environ, **variables}
+    with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
+        return subprocess.run(["wine", str(windows_build.PROGRAM)], env=environment,
+                              capture_output=True, text=True, timeout=timeout)
+
+
+def diagnostics_log(previous=False):
+    folder = (pathlib.Path(os.environ["WINEPREFIX"]) / "drive_c" / "users" / getpass.getuser() /
+              "AppData" / "Local" / "com.quarvex.editor")
+    name = "diagnostics.previous.log" if previous else "diagnostics.log"
+    return (folder / name).read_text(encoding="utf-8", errors="replace")
+
+
+class EngineStartTest(unittest.TestCase):
+    """An engine whose start fails or never finishes ends the program with 101 and a report that
+    says what happened, rather than leaving a blank window open."""
+
+    CASES = {
+        # Another instance's engine holds the user-data folder with other options.
+        "returns-0x8007139F": "0x8007139F: the user data folder is in use by the engine of "
+                              "another instance started with other options",
+        "returns-0x80070005": "0x80070005: the user data folder cannot be written",
+        # Failed through the completion: the loader, finding no other runtime to try, answers
+        # ERROR_FILE_NOT_FOUND in its place.
+        "0x8007139F": "0x80070002: no web view runtime could be started",
+        "never-environment": "the web engine did not finish creating its environment within 30 s",
+        "never-controller": "the web engine did not finish creating the web view within 30 s",
+    }
+
+    def test_each_failed_or_stuck_start_ends_the_program_with_its_report(self):
+        # A program without a console: the report is also in the user's data folder, where the
+        # previous run's stays beside it.
+        previous = None
+        for play, report in self.CASES.items():
+            with self.subTest(play=play):
+                program = run_with_standin(STANDIN_START=play)
+                self.assertEqual(program.returncode, 101, program.stderr)
+                self.assertIn(report, program.stderr)
+                self.assertNotIn("engine: controller visible", program.stderr)
+                self.assertIn(report, diagnostics_log())
+                if previous:
+                    self.assertIn(previous, diagnostics_log(previous=True))
+                previous = report
+
+
+class BrowserProcessExitTest(unittest.TestCase):
+    """The browser process exits: the web view is made again in the same window, with everything
+    the first one had; when it exits again soon after, the program gives up with its report."""
+
+    # What a new engine must be given again, by the beginning of its record lines.
+    GIVEN = ("environment ", "create controller ", "profile ", "setting ", "controller background",
+             "web resource filter ", "navigate ", "controller visible ", "controller allow ")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.program = run_with_standin(STANDIN_BROWSER_EXITS="1")
+        cls.engine = [line[len(ENGINE_PREFIX):] for line in cls.program.stderr.splitlines()
+                      if line.startswith(ENGINE_PREFIX)]
+
+    def given(self, lines):
+        return sorted(line for line in lines if line.startswith(self.GIVEN))
+
+    def test_the_second_engine_gets_what_the_first_had_in_the_same_host(self):
+        self.assertEqual(self.engine.count("browser process exits"), 2, self.program.stderr)
+        restart = self.engine.index("engine started again")
+        first, second = self.engine[:restart], self.engine[restart:]
+        self.assertEqual(self.given(second), self.given(first))
+        self.assertIn("controller host kept", second)
+        self.assertTrue(any(line.startswith("controller bounds 0,0,800,600") for line in second))
+        self.assertTrue([line for line in second if line.startswith("document script of ")])
+
+    def test_the_new_pages_calls_are_answered_and_nothing_of_the_old_engine_is_held(self):
+        responses = [line for line in self.engine if line.startswith("response start-")]
+        self.assertEqual([line.split(" ")[1:3] for line in responses],
+                         [["start-1-ipc", "200"], ["start-2-ipc", "200"]])
+        self.assertEqual([line for line in self.engine if line.startswith("fault: ")], [])
+
+    def test_a_second_exit_soon_after_ends_the_program_with_its_report(self):
+        self.assertEqual(self.program.returncode, 101, self.program.stderr)
+        self.assertIn("the web engine's browser process exited again soon after the web view was "
+                      "created again", self.program.stderr)
+
+
+class OlderRuntimeTest(unittest.TestCase):
+    """A runtime without ICoreWebView2_22 cannot be asked for the requests of service and shared
+    workers, so a call the page's service worker forwarded would reach this machine's network
+    unseen. The bridge's calls then travel as posted messages: the document's fetch refuses every
+    request that carries the invoke key, before the bridge takes fetch."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = StandInRun(STANDIN_WITHOUT_SOURCE_KINDS="1")
+        cls.addClassCleanup(shutil.rmtree, cls.run_.script_folder)
+
+    def test_the_old_filter_is_used_and_the_key_is_kept_out_of_fetch_first(self):
+        self.assertTrue(self.run_.played, "\n".join(self.run_.lines))
+        engine = self.run_.engine()
+        filters = [line for line in engine if line.startswith("web resource filter ")]
+        self.assertEqual(filters, [f"web resource filter {address} context 0"
+                                   for address in ("*://*ipc.localhost*", "*://*quarvex.localhost*")])
+        first_script = (pathlib.Path(self.run_.script_folder) / "000.js").read_text()
+        self.assertIn("this web engine cannot keep the ipc protocol local", first_script)
+        self.assertIn("if (window === window.top)", first_script)
+        self.assertEqual([line for line in engine if line.startswith("fault: ")], [])
+        self.assertEqual(self.run_.exit_code, 0)
+
+
 class RefusedNavigationTest(unittest.TestCase):
     """An engine that refuses the first navigation fails the window's set-up with its code,
     rather than leaving an empty window open."""
 
     def test_a_refused_navigation_ends_the_program_with_the_engines_code(self):
-        environment = {**os.environ, "STANDIN_REFUSE_NAVIGATION": "1"}
-        with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
-            program = subprocess.run(["wine", str(windows_build.PROGRAM)], env=environment,
-                                     capture_output=True, text=True, timeout=120)
+        program = run_with_standin(STANDIN_REFUSE_NAVIGATION="1")
         self.assertNotEqual(program.returncode, 0, program.stderr)
         self.assertIn("0x80070057", program.stderr)
         self.assertNotIn("engine: controller visible", program.stderr)

@@ -8,6 +8,7 @@
 
 #include "access/origin.h"
 #include "bridge/document_token.h"
+#include "bridge/fetch_without_key.h"
 #include "bridge/ipc_reply.h"
 #include "platform/win32/com_text.h"
 #include "platform/win32/engine_wait.h"
@@ -17,6 +18,7 @@
 #include "platform/win32/wide_text.h"
 #include "util/engine_url.h"
 #include "util/rate_limited_log.h"
+#include "window/engine_wait_limit.h"
 
 namespace quarvex::platform::win32 {
 namespace {
@@ -149,6 +151,11 @@ util::Status WebView2PageBridge::install_bridge(const port::BridgeAttacher& atta
 // first navigation waits for them.
 util::Status WebView2PageBridge::install_scripts() {
   std::vector<const std::string*> scripts;
+  // Without the filter that hands over workers' requests, calls travel as posted messages.
+  const std::string fetch_guard = bridge::fetch_without_key_script();
+  if (!query<ICoreWebView2_22>(webview_.Get(), IID_ICoreWebView2_22)) {
+    scripts.push_back(&fetch_guard);
+  }
   for (const std::string& script : bridge_->initialization_scripts) scripts.push_back(&script);
   scripts.push_back(&bridge_->ipc_global_script);
   // Shared with the handlers, which the engine may still call after a failed wait.
@@ -168,15 +175,17 @@ util::Status WebView2PageBridge::install_scripts() {
     }
     ++added->pending;
   }
-  if (util::Status waited = dispatch_until([&] { return added->pending == 0; }); !waited) {
+  if (util::Status waited = dispatch_until([&] { return added->pending == 0; },
+                                           "adding the bridge's scripts", window::kEngineWaitLimit);
+      !waited) {
     return waited;
   }
   return check(added->failure);
 }
 
 // A renderer that exits takes its document along; the engine starts another, shows its error
-// page and leaves reloading to the host. The reloaded document gets the bridge again. Only the
-// browser process's exit ends the web view.
+// page and leaves reloading to the host. The reloaded document gets the bridge again. The browser
+// process's exit ends this web view; WebView2WebView creates another.
 void WebView2PageBridge::on_process_failed(ICoreWebView2ProcessFailedEventArgs* failure) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
   if (FAILED(failure->get_ProcessFailedKind(&kind))) return;

@@ -1,5 +1,7 @@
 /* The library's entry, the environment and the controller. */
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "standin.h"
 #include "standin_resource.h"
@@ -162,6 +164,36 @@ static HRESULT STDMETHODCALLTYPE create_controller_options(ICoreWebView2Environm
   return S_OK;
 }
 
+/* How the run plays the engine's start, from STANDIN_START: "never-environment" and
+ * "never-controller" never complete that step, as reported of a second process on a user-data
+ * folder. A code such as 0x8007139F fails the environment's creation with it, as the runtime does
+ * for a folder in use with other options (ERROR_INVALID_STATE) or an unwritable one
+ * (E_ACCESSDENIED): "returns-<code>" from the entry the loader calls, "<code>" through the
+ * completion (measured: Microsoft's loader then answers ERROR_FILE_NOT_FOUND itself, having no
+ * other runtime to try). Which of the two the real runtime does for which code, and what it does
+ * meanwhile (its processes, the folder's lock), is not shown. */
+static const char* start_play(void) {
+  static char value[32];
+  if (GetEnvironmentVariableA("STANDIN_START", value, sizeof value) == 0) value[0] = '\0';
+  return value;
+}
+
+static BOOL start_played_as(const char* play) { return strcmp(start_play(), play) == 0; }
+
+static const char kReturned[] = "returns-";
+
+static HRESULT code_of(const char* text) {
+  return strncmp(text, "0x", 2) == 0 ? (HRESULT)strtoul(text, NULL, 16) : S_OK;
+}
+
+static HRESULT start_returns(void) {
+  const char* play = start_play();
+  return strncmp(play, kReturned, sizeof kReturned - 1) == 0 ? code_of(play + sizeof kReturned - 1)
+                                                             : S_OK;
+}
+
+static HRESULT start_completes_with(void) { return code_of(start_play()); }
+
 static void complete_controller(void) {
   say("controller created");
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(controller_done, S_OK,
@@ -180,10 +212,12 @@ static HRESULT STDMETHODCALLTYPE create_controller(
   char* parent_class = narrow(class_name);
   say("create controller in %s, in private %d", parent_class, private_mode);
   free(parent_class);
+  if (the_host != NULL) say("controller host %s", parent == the_host ? "kept" : "replaced");
   the_host = parent;
   engine_window_create();
   controller_done = handler;
   ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_AddRef(handler);
+  if (start_played_as("never-controller")) return S_OK;
   later(20, complete_controller);
   return S_OK;
 }
@@ -267,10 +301,32 @@ static void say_options(const wchar_t* user_data_folder, ICoreWebView2Environmen
 }
 
 static void complete_environment(void) {
-  say("environment created");
-  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(environment_done, S_OK,
-                                                                    the_environment);
+  const HRESULT failure = start_completes_with();
+  if (FAILED(failure)) {
+    say("environment failed 0x%08lX", (unsigned long)failure);
+  } else {
+    say("environment created");
+  }
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(
+      environment_done, failure, FAILED(failure) ? NULL : the_environment);
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(environment_done);
+}
+
+/* A second start, after the browser process exited, gets the same objects back as new ones: the
+ * program must have let go of every reference to the old ones first, as it must of a real
+ * engine's before it makes another on the same user-data folder. */
+static void start_objects(void) {
+  static BOOL started;
+  if (!started) {
+    started = TRUE;
+    environment_init();
+    controller_init();
+    webview_create();
+    return;
+  }
+  say("engine started again");
+  objects_check_released();
+  closed = FALSE;
 }
 
 /* What the loader calls once it has found this library in the runtime folder. */
@@ -283,14 +339,16 @@ __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOpti
   HMODULE self;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                      (LPCWSTR)&environment, &self);
-  environment_init();
-  controller_init();
-  webview_create();
+  start_objects();
   say_options(user_data_folder, options);
+  if (FAILED(start_returns())) {
+    say("environment refused 0x%08lX", (unsigned long)start_returns());
+    return start_returns();
+  }
   environment_done = handler;
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_AddRef(handler);
   /* Later, as the real engine does: the program must keep its messages flowing meanwhile. */
-  later(20, complete_environment);
+  if (!start_played_as("never-environment")) later(20, complete_environment);
   return S_OK;
 }
 

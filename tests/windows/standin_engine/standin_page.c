@@ -385,8 +385,34 @@ static void step_page_closed(void) {
   say("page played");
 }
 
+/* With STANDIN_BROWSER_EXITS set, each engine start plays only this: a call from the local
+ * origin, then the browser process exits (its windows stay until the controller closes, so that
+ * the drop targets' check still applies). The program is to create the web view again, whose page
+ * calls again; the second exit comes too soon after the first for another start. */
+static int browser_starts;
+
+static void step_browser_exits(void) {
+  failure_kind = COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+  say("browser process exits");
+  RAISE(handlers.process_failed, ICoreWebView2ProcessFailedEventHandler, the_webview,
+        (ICoreWebView2ProcessFailedEventArgs*)&failure_args);
+}
+
+static void play_browser_exit(const wchar_t* address) {
+  if (browser_starts++ == 0) arguments_init();
+  load(address);
+  char label[32];
+  snprintf(label, sizeof label, "start-%d-ipc", browser_starts);
+  call_version(label, "http://quarvex.localhost");
+  later(STEP_MILLISECONDS, step_browser_exits);
+}
+
 /* Runs on the program's message loop, after the Navigate call that started it. */
 void page_play(const wchar_t* address) {
+  if (GetEnvironmentVariableA("STANDIN_BROWSER_EXITS", NULL, 0) > 0) {
+    play_browser_exit(address);
+    return;
+  }
   static BOOL played;
   if (played) return;
   played = TRUE;
