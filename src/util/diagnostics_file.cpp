@@ -9,12 +9,15 @@ std::unique_ptr<DiagnosticsFile> DiagnosticsFile::open(const std::filesystem::pa
   std::filesystem::create_directories(folder, failure);
   if (failure) return nullptr;
   const std::filesystem::path path = folder / kName;
-  // A missing file (the first run) leaves nothing to keep.
+  // A missing file (the first run) leaves nothing to keep. A file that stays where it is after
+  // the rename is held open by another instance (Windows renames no open file): this run adds to
+  // it rather than cut that instance's diagnostics short.
   std::filesystem::rename(path, folder / kPreviousName, failure);
+  const bool shared = failure && std::filesystem::exists(path, failure);
 #ifdef _WIN32
-  std::FILE* file = _wfopen(path.c_str(), L"wb");
+  std::FILE* file = _wfopen(path.c_str(), shared ? L"ab" : L"wb");
 #else
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.c_str(), shared ? "ab" : "wb");
 #endif
   if (file == nullptr) return nullptr;
   return std::unique_ptr<DiagnosticsFile>(new DiagnosticsFile(file));

@@ -66,6 +66,17 @@ TEST_F(DiagnosticsFileTest, StopsAtItsSizeWithOneLineSayingSo) {
   EXPECT_TRUE(text.ends_with(DiagnosticsFile::kFullLine)) << text.substr(text.size() - 100);
 }
 
+// As on Windows, where another running instance holds the file open and it cannot be renamed
+// (here a folder in the backup's place stops the rename): that instance's lines stay.
+TEST_F(DiagnosticsFileTest, AFileThatCannotBeSetAsideIsAddedTo) {
+  DiagnosticsFile::open(folder_)->write("running instance\n");
+  fs::create_directories(folder_ / DiagnosticsFile::kPreviousName / "in the way");
+  auto file = DiagnosticsFile::open(folder_);
+  ASSERT_NE(file, nullptr);
+  file->write("second instance\n");
+  EXPECT_EQ(current(), "running instance\nsecond instance\n");
+}
+
 TEST_F(DiagnosticsFileTest, AFolderThatCannotBeMadeGivesNoFile) {
   std::ofstream(root_ / "a file") << "in the way";
   EXPECT_EQ(DiagnosticsFile::open(root_ / "a file" / "com.example.app"), nullptr);
