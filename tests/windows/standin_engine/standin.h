@@ -48,9 +48,10 @@ typedef struct HandlerList {
 HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* token);
 void handler_remove(HandlerList* list, EventRegistrationToken token);
 /* Calls every handler of `list`, an interface of type `Type`, with the arguments. */
-#define RAISE(list, Type, ...)                          \
-  for (int raised = 0; raised < MAX_HANDLERS; ++raised) \
-    if ((list).items[raised] != NULL) Type##_Invoke((Type*)(list).items[raised], __VA_ARGS__)
+#define RAISE(list, Type, ...)                                      \
+  for (int raise_slot = 0; raise_slot < MAX_HANDLERS; ++raise_slot) \
+    if ((list).items[raise_slot] != NULL)                           \
+  Type##_Invoke((Type*)(list).items[raise_slot], __VA_ARGS__)
 
 /* Handlers the web view holds, by event. */
 typedef struct Handlers {
