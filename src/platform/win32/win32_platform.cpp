@@ -20,7 +20,11 @@ constexpr uint32_t kWindows8Build = 9200;
 
 Win32Platform::Win32Platform(std::unique_ptr<WebViewEngine> engine) : engine_(std::move(engine)) {}
 
+// The loop's queued tasks may hold the engine's objects (deferrals, requests, the environment),
+// and the engine adapter may hold more: each is released while COM still serves this thread.
 Win32Platform::~Win32Platform() {
+  loop_.reset();
+  engine_.reset();
   if (ole_initialized_) OleUninitialize();
   if (com_initialized_) CoUninitialize();
 }
