@@ -39,6 +39,10 @@ char* narrow(const wchar_t* text);
 void later(UINT milliseconds, void (*step)(void));
 void later_with(UINT milliseconds, void (*step)(void*), void* context);
 
+/* The reference forbids a WebResourceRequested handler to call back into the engine or to run a
+ * message loop: `what` done while one runs is a fault. */
+void check_outside_resource_event(const char* what);
+
 /* The handlers added for one event; tokens are their places plus one. */
 #define MAX_HANDLERS 4
 typedef struct HandlerList {
