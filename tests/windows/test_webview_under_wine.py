@@ -294,15 +294,18 @@ class StandInEngineTest(unittest.TestCase):
 
     def test_dpi_changes_keep_the_logical_size_at_the_suggested_place(self):
         # The window's 640 x 480 logical pixels at each scale, whatever the frame's rounding.
-        expected = [f"dpi {old} to {new}: client {width}x{height}, off the suggested place by 0,0"
-                    for old, new, width, height in ((96, 144, 960, 720), (144, 96, 640, 480),
-                                                    (96, 120, 800, 600), (120, 168, 1120, 840),
-                                                    (168, 120, 800, 600), (120, 96, 640, 480))]
+        steps = ((96, 144, 960, 720), (144, 96, 640, 480), (96, 120, 800, 600),
+                 (120, 168, 1120, 840), (168, 120, 800, 600), (120, 96, 640, 480))
         engine = self.run_.engine()
-        self.assertEqual([line for line in engine if line.startswith("dpi ")], expected)
-        after = engine[engine.index(expected[0]):]
-        self.assertIn("controller bounds 0,0,960,720", after)
-        self.assertIn("controller parent moved", after)
+        self.assertEqual([line for line in engine if line.startswith("dpi ")], [
+            f"dpi {old} to {new}: client {width}x{height}, off the suggested place by 0,0"
+            for old, new, width, height in steps])
+        # The web view follows: the user's resize, then each scale.
+        self.assertEqual(self.run_.bounds(self.run_.lines_before_resize),
+                         ["0,0,{},{}".format(*RESIZED_CLIENT)] +
+                         [f"0,0,{width},{height}" for _, _, width, height in steps])
+        first_change = next(at for at, line in enumerate(engine) if line.startswith("dpi "))
+        self.assertIn("controller parent moved", engine[first_change:])
 
     def test_fullscreen_element_takes_the_window_to_fullscreen_and_back(self):
         engine = self.run_.engine()

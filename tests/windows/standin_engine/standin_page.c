@@ -210,6 +210,7 @@ static void step_window_commands(void);
 static void step_renderer_crash(void);
 static void step_engine_window_replaced(void);
 static void step_window_actions(void);
+static void step_ask_for_resize(void);
 static void step_await_resize(void);
 static void step_dpi_changes(void);
 static void step_page_closes(void);
@@ -382,6 +383,11 @@ static void step_window_actions(void) {
   webview_set_fullscreen_element(FALSE);
   RAISE(handlers.fullscreen, ICoreWebView2ContainsFullScreenElementChangedEventHandler, the_webview,
         NULL);
+  later(STEP_MILLISECONDS, step_ask_for_resize);
+}
+
+/* Once the window has followed the fullscreen element there and back. */
+static void step_ask_for_resize(void) {
   say("waiting for the window to be resized");
   later(STEP_MILLISECONDS, step_await_resize);
 }
