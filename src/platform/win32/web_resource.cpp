@@ -72,7 +72,7 @@ util::Result<access::HttpRequest> read_request(ICoreWebView2WebResourceRequest* 
 // The reference warns that a request may lack parts the page gave it. A call whose content the
 // engine does not hand over would otherwise run with no arguments at all, and one whose content
 // breaks off with part of its arguments: the body is read to its end or not at all. A stream that
-// has nothing yet (E_PENDING) cannot be waited for inside the engine's event, so it fails too.
+// has nothing yet (E_PENDING) fails too: waiting for it would stall the main thread.
 util::Result<std::vector<uint8_t>> read_request_body(ICoreWebView2WebResourceRequest* request) {
   ComPtr<IStream> content;
   if (util::Status got = check(request->get_Content(content.GetAddressOf())); !got) {
