@@ -192,8 +192,8 @@ class Platform {
   virtual util::Result<std::unique_ptr<NativeWindow>> create_window(const WindowRequest& request,
                                                                     WindowObserver& observer) = 0;
 
-  // Asked once, before the first window: is a web engine installed at all.
-  virtual bool web_engine_installed() = 0;
+  // Asked once, before the first window: can a web engine be started at all.
+  virtual window::EnginePresence web_engine_presence() = 0;
   // Blocks until the user dismisses the dialog.
   virtual void show_message_dialog(const window::MessageDialog& dialog) = 0;
   // None when the system names no such folder.

@@ -27,7 +27,7 @@ Application::Application(Builder builder, access::AppContext context, port::Plat
       context_(std::move(context)),
       platform_(platform),
       on_event_(std::move(on_event)),
-      engine_installed_(platform.web_engine_installed()) {}
+      engine_presence_(platform.web_engine_presence()) {}
 
 util::Status Application::wire_bridge() {
   auto services = BridgeServices::build(context_, builder_.invoke_key(), platform_.page_platform(),
@@ -63,7 +63,7 @@ void Application::create_window(const app::WindowConfig& config) {
       .platform = platform_,
       .identifier = context_.config.identity.identifier,
       .icon = context_.default_window_icon,
-      .engine_installed = engine_installed_,
+      .engine_presence = engine_presence_,
       .navigation = navigation_,
       .page_bridge = &*page_bridge_,
       .assets = &context_.assets,

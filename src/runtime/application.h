@@ -48,8 +48,8 @@ class Application {
   access::AppContext context_;
   port::Platform& platform_;
   EventCallback on_event_;
-  // Whether a web engine is installed, asked once before the first window.
-  bool engine_installed_;
+  // Whether a web engine can be started, asked once before the first window.
+  window::EnginePresence engine_presence_;
   window::NavigationRule navigation_;
   bool set_up_done_ = false;
   // Declared before the windows, which keep parts of the bridge until they are gone.

@@ -79,9 +79,10 @@ util::Status ShellWindow::create_native_window() {
 
 util::Status ShellWindow::create_webview() {
   port::Platform& platform = context_.platform;
-  if (!context_.engine_installed) {
-    platform.show_message_dialog(window::missing_runtime_dialog());
-    return util::Error{window::kRuntimeMissingError};
+  if (context_.engine_presence != window::EnginePresence::kInstalled) {
+    const window::EngineAbsence absence = window::engine_absence(context_.engine_presence);
+    platform.show_message_dialog(absence.dialog);
+    return util::Error{std::string(absence.error)};
   }
   auto environment = window::engine_environment(
       config_, context_.identifier, platform.known_folder(port::KnownFolder::kLocalData),

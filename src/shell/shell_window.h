@@ -24,7 +24,7 @@ struct ShellWindowContext {
   std::string identifier;
   app::Image icon;
   // The answer of the one presence check made before the first window.
-  bool engine_installed = true;
+  window::EnginePresence engine_presence = window::EnginePresence::kInstalled;
   const window::NavigationRule& navigation;
   // What every web view installs before its first navigation; none leaves the page without one.
   const bridge::PageBridge* page_bridge = nullptr;

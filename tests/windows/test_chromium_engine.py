@@ -59,8 +59,9 @@ class ProgramOnChromium:
     """One program under Wine on the relay's Chromium; keeps its standard error and the reports
     its page left in the console."""
 
-    def __init__(self, program, relay):
-        environment = dict(os.environ, **{engine_session.RELAY_VARIABLE: relay.address})
+    def __init__(self, program, relay, variables=None):
+        environment = dict(os.environ, **{engine_session.RELAY_VARIABLE: relay.address},
+                           **(variables or {}))
         self.process = subprocess.Popen(["wine", str(program)], stderr=subprocess.PIPE,
                                         stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
                                         errors="replace", env=environment)
@@ -122,7 +123,8 @@ class ChromiumRun:
     reports, then the window is closed as a user would. Keeps the engine's record and the exit
     code; the relay, the policy and the program are gone afterwards, whatever happened."""
 
-    def __init__(self, program_name, page_dir, drive, policy=None, index="index.html"):
+    def __init__(self, program_name, page_dir, drive, policy=None, index="index.html",
+                 variables=None):
         self.port = loopback_port()
         server_options = {"index": index}
         if policy:
@@ -130,7 +132,7 @@ class ChromiumRun:
         with engine_session.Relay() as relay, \
                 engine_session.EnginePolicy(program_name, windows_build.BUILD_DIR), \
                 PageServer(self.port, page_dir, **server_options) as server:
-            program = ProgramOnChromium(PROGRAMS / program_name, relay)
+            program = ProgramOnChromium(PROGRAMS / program_name, relay, variables)
             try:
                 drive(self, server, program, relay)
                 self.exit_code = program.close_and_wait()
@@ -363,6 +365,28 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
         self.assertNotEqual(after["documentId"], self.run_.first["documentId"])
         self.assertEqual(after["ipcCall"], [7, 8])
         self.assertEqual(after["postMessageCall"], {"ok": {"after": "reload"}})
+
+
+class BrokenRequestBodiesInChromium(EngineRecordChecks, unittest.TestCase):
+    """The local page again, with the engine's stream of every request body failing once it has
+    given the body's bytes, as one whose source broke off does: no call runs on what was read."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.first = run.report_of(program, "local")
+
+        cls.run_ = ChromiumRun("quarvex_chromium_local.exe", PAGES / "remote", drive,
+                               variables={"QUARVEX_CHROMIUM_BODY_READ_FAILURE": "8003001E"})
+
+    def test_a_call_whose_body_fails_to_read_is_answered_with_the_failure(self):
+        first = self.run_.first
+        self.assertIsNotNone(first, self.run_.stderr)
+        failure = {"error": "the request body could not be read: 0x8003001E"}
+        self.assertEqual(first["version"], failure)
+        self.assertEqual(first["jsonEcho"], failure)
 
 
 class PseudoHostOnAnotherPort(EngineRecordChecks, unittest.TestCase):

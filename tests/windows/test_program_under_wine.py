@@ -3,7 +3,9 @@ start-up, finds none; the program opens its window, explains the missing runtime
 and fails its set-up once the dialog is dismissed (see run_tests.sh for the prefix and the virtual
 display)."""
 
+import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -17,6 +19,10 @@ DIALOG_CONTENT = (
     f"{DOWNLOAD_ADDRESS}</A>\n\n"
     "You may have it installed on another user account, but it is not available for this one.\n")
 RUNTIME_MISSING_REPORT = "Failed to setup app: the web view runtime is not installed\n"
+DAMAGED_CONTENT = ("The installation of this program is damaged: WebView2Loader.dll is missing "
+                   "from its folder or cannot be used.\n\nRepair the program or install it again.\n")
+DAMAGED_REPORT = ("Failed to setup app: the program's installation is damaged: WebView2Loader.dll "
+                  "is missing or broken\n")
 SCREENSHOT = windows_build.BUILD_DIR / "missing-runtime-dialog.png"
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 DIALOG_WAIT_SECONDS = 60
@@ -56,8 +62,9 @@ class ProgramRun:
     """One run of the program: starts it, lets `while_dialog_shows` look at the desktop while
     the dialog is up, dismisses the dialog with `key`, and keeps how the program ended."""
 
-    def __init__(self, while_dialog_shows=lambda: None, key="Return"):
-        program = subprocess.Popen(["wine", str(windows_build.PROGRAM)], stdout=subprocess.PIPE,
+    def __init__(self, while_dialog_shows=lambda: None, key="Return",
+                 executable=windows_build.PROGRAM):
+        program = subprocess.Popen(["wine", str(executable)], stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True)
         try:
             self.dialog = find_dialog(program)
@@ -140,6 +147,26 @@ class OldRuntimeTest(unittest.TestCase):
         self.assertIsNotNone(run.dialog, run.stderr)
         self.assertEqual(run.exit_code, 101)
         self.assertTrue(run.stderr.endswith(RUNTIME_MISSING_REPORT), run.stderr)
+
+
+class MissingLoaderTest(unittest.TestCase):
+    """The loader that ships beside the executable is gone (deleted, quarantined): a runtime is
+    there, so the user is told to repair the program, not to install the runtime."""
+
+    def test_a_program_without_its_loader_says_its_installation_is_damaged(self):
+        seen = {}
+        with tempfile.TemporaryDirectory(dir=windows_build.BUILD_DIR) as folder:
+            # The policy names the runtime folder by the executable's name, wherever it lies.
+            program = shutil.copy(windows_build.PROGRAM, folder)
+            with windows_build.runtime_folder(windows_build.STANDIN_RUNTIME):
+                run = ProgramRun(lambda: seen.update(dialog=probe("error-dialog")),
+                                 executable=program)
+        self.assertIsNotNone(run.dialog, run.stderr)
+        self.assertIn(DAMAGED_CONTENT, seen["dialog"])
+        buttons = [line for line in seen["dialog"].splitlines() if line.startswith("Button: ")]
+        self.assertEqual(buttons, ["Button: OK"])
+        self.assertEqual(run.exit_code, 101)
+        self.assertTrue(run.stderr.endswith(DAMAGED_REPORT), run.stderr)
 
 
 if __name__ == "__main__":

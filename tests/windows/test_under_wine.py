@@ -76,6 +76,12 @@ class ProbeUnderWineTest(unittest.TestCase):
             "left",
         ])
 
+    def test_what_queued_tasks_hold_is_released_before_com_goes(self):
+        # As after a fatal error: the platform goes with requests' deferrals still queued.
+        result = run_under_wine(windows_build.PROBE, "release-at-shutdown")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "released inside the apartment: 1\n")
+
     def test_stack_overflow_is_reported_with_the_thread_name(self):
         result = run_under_wine(windows_build.PROBE, "overflow")
         self.assertEqual(result.returncode, STACK_OVERFLOW_STATUS & 0xFF)

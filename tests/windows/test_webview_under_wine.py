@@ -32,7 +32,6 @@ RESIZED_CLIENT = (640, 480)
 CROSS_ORIGIN = {"Access-Control-Allow-Origin": "*",
                 "Access-Control-Expose-Headers": "Shell-Response"}
 ALL_SOURCE_KINDS = "0xffffffff"
-DPI_CHANGE = "dpi changed to 144, suggested 40,30,1248,957"
 AWAITING_RESIZE = "waiting for the window to be resized"
 
 
@@ -205,6 +204,15 @@ class StandInEngineTest(unittest.TestCase):
             # The shell's own content is allowed it; the key came from the document scripts.
             "local-ipc": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
             "local-bundle-type": (200, {**json, "Shell-Response": "ok"}, '"msi"'),
+            # Bodies as the engine's stream gives them: whole, or the call fails.
+            "body-in-chunks": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
+            "body-ends-short": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
+            "body-ends-empty": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
+            "body-read-fails": (500, text, "the request body could not be read: 0x8003001E"),
+            "body-read-pending": (500, text, "the request body could not be read: 0x8000000A"),
+            # Run after the request's event: the engine saw no call inside it (no fault).
+            "local-maximize": (200, {**json, "Shell-Response": "ok"}, "null"),
+            "local-restore": (200, {**json, "Shell-Response": "ok"}, "null"),
             # The engine made a new renderer; the next document has the bridge again.
             "after-crash-ipc": (200, {**json, "Shell-Response": "ok"}, '"0.1.0"'),
             # The product embeds no assets.
@@ -292,20 +300,26 @@ class StandInEngineTest(unittest.TestCase):
         self.assertIn("controller move focus 0", engine)
         self.assertEqual(self.run_.bounds()[0], "0,0,800,600")
         resized = self.run_.bounds(self.run_.lines_before_resize)
-        self.assertEqual(resized[-1], "0,0,{},{}".format(*RESIZED_CLIENT))
+        self.assertEqual(resized[0], "0,0,{},{}".format(*RESIZED_CLIENT))
 
-    def test_dpi_change_keeps_the_logical_size_at_the_suggested_place(self):
+    def test_dpi_changes_keep_the_logical_size_at_the_suggested_place(self):
+        # The window's 640 x 480 logical pixels at each scale, whatever the frame's rounding.
+        steps = ((96, 144, 960, 720), (144, 96, 640, 480), (96, 120, 800, 600),
+                 (120, 168, 1120, 840), (168, 120, 800, 600), (120, 96, 640, 480))
         engine = self.run_.engine()
-        after = engine[engine.index(DPI_CHANGE):engine.index(AWAITING_RESIZE)]
-        bounds = [line for line in after if line.startswith("controller bounds ")]
-        # 800 x 600 logical pixels at 150 %.
-        self.assertEqual(bounds[-1], "controller bounds 0,0,1200,900")
-        self.assertIn("window at 40,30,1248,957", after)
-        self.assertIn("controller parent moved", after)
+        self.assertEqual([line for line in engine if line.startswith("dpi ")], [
+            f"dpi {old} to {new}: client {width}x{height}, off the suggested place by 0,0"
+            for old, new, width, height in steps])
+        # The web view follows: the user's resize, then each scale.
+        self.assertEqual(self.run_.bounds(self.run_.lines_before_resize),
+                         ["0,0,{},{}".format(*RESIZED_CLIENT)] +
+                         [f"0,0,{width},{height}" for _, _, width, height in steps])
+        first_change = next(at for at, line in enumerate(engine) if line.startswith("dpi "))
+        self.assertIn("controller parent moved", engine[first_change:])
 
     def test_fullscreen_element_takes_the_window_to_fullscreen_and_back(self):
         engine = self.run_.engine()
-        during = engine[engine.index("new window handled 1"):engine.index(DPI_CHANGE)]
+        during = engine[engine.index("new window handled 1"):engine.index(AWAITING_RESIZE)]
         bounds = [line for line in during if line.startswith("controller bounds ")]
         # The virtual display's whole screen, then the window's client area again.
         self.assertEqual(bounds, ["controller bounds 0,0,1280,1024",

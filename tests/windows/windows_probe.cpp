@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,24 @@ void print_user_environment() {
               platform.user_language().c_str());
 }
 
+// Whether what a task still queued when the platform goes holds (as a request's deferral would)
+// is let go of while COM still serves the thread.
+void print_release_at_shutdown() {
+  bool apartment_at_release = false;
+  {
+    quarvex::platform::win32::Win32Platform platform(nullptr);
+    if (!platform.start()) return;
+    std::shared_ptr<void> held(nullptr, [&](void*) {
+      // S_FALSE: the thread's apartment was still there.
+      const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      if (SUCCEEDED(joined)) CoUninitialize();
+      apartment_at_release = joined == S_FALSE;
+    });
+    platform.post([held] {});
+  }
+  std::printf("released inside the apartment: %d\n", apartment_at_release ? 1 : 0);
+}
+
 void print_invoke_key_length() {
   std::printf("invoke key length: %zu\n", quarvex::access::InvokeKey::generate().text().size());
 }
@@ -133,6 +152,8 @@ void run_scenario(std::wstring_view scenario, int argc, wchar_t** argv) {
     print_user_environment();
   } else if (scenario == L"file-drop") {
     print_file_drop();
+  } else if (scenario == L"release-at-shutdown") {
+    print_release_at_shutdown();
   } else if (scenario == L"error-dialog") {
     print_error_dialog();
   } else if (scenario == L"overflow") {

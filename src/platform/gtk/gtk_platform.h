@@ -24,7 +24,9 @@ class GtkPlatform : public port::Platform {
   util::Result<std::unique_ptr<port::NativeWindow>> create_window(
       const port::WindowRequest& request, port::WindowObserver& observer) override;
   // WebKitGTK is linked into the program.
-  bool web_engine_installed() override { return true; }
+  window::EnginePresence web_engine_presence() override {
+    return window::EnginePresence::kInstalled;
+  }
   void show_message_dialog(const window::MessageDialog& dialog) override;
   std::optional<std::filesystem::path> known_folder(port::KnownFolder folder) override;
   std::string user_language() override;

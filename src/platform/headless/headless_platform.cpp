@@ -73,9 +73,9 @@ util::Result<std::unique_ptr<port::NativeWindow>> HeadlessPlatform::create_windo
   return std::unique_ptr<port::NativeWindow>(std::move(window));
 }
 
-bool HeadlessPlatform::web_engine_installed() {
+window::EnginePresence HeadlessPlatform::web_engine_presence() {
   ++engine_checks_;
-  return options_.engine_installed;
+  return options_.engine_presence;
 }
 
 std::optional<std::filesystem::path> HeadlessPlatform::known_folder(port::KnownFolder folder) {

@@ -28,7 +28,7 @@ struct HeadlessOptions {
   std::vector<window::Monitor> monitors = {headless_monitor()};
   window::FrameInsets frame{.left = 8, .top = 31, .right = 8, .bottom = 8};
   window::SystemAppearance appearance{};
-  bool engine_installed = true;
+  window::EnginePresence engine_presence = window::EnginePresence::kInstalled;
   std::map<port::KnownFolder, std::filesystem::path> folders = {
       {port::KnownFolder::kHome, "/home/user"},
       {port::KnownFolder::kData, "/home/user/.local/share"},
@@ -68,7 +68,7 @@ class HeadlessPlatform : public port::Platform {
   window::SystemAppearance system_appearance() override { return options_.appearance; }
   util::Result<std::unique_ptr<port::NativeWindow>> create_window(
       const port::WindowRequest& request, port::WindowObserver& observer) override;
-  bool web_engine_installed() override;
+  window::EnginePresence web_engine_presence() override;
   void show_message_dialog(const window::MessageDialog& dialog) override;
   std::optional<std::filesystem::path> known_folder(port::KnownFolder folder) override;
   std::string user_language() override { return options_.language; }

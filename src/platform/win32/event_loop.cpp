@@ -26,7 +26,17 @@ EventLoop::EventLoop() {
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
+// Tasks that never ran are let go of here; one may post another as it goes (an object handed
+// back to this thread), which goes the same way.
 EventLoop::~EventLoop() {
+  for (;;) {
+    std::deque<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(mutex_);
+      tasks.swap(tasks_);
+    }
+    if (tasks.empty()) break;
+  }
   if (window_ != nullptr) DestroyWindow(window_);
 }
 

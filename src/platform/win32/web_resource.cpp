@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
+
 #include "platform/win32/com_text.h"
 #include "platform/win32/wide_text.h"
 
@@ -68,7 +70,9 @@ util::Result<access::HttpRequest> read_request(ICoreWebView2WebResourceRequest* 
 }
 
 // The reference warns that a request may lack parts the page gave it. A call whose content the
-// engine does not hand over would otherwise run with no arguments at all.
+// engine does not hand over would otherwise run with no arguments at all, and one whose content
+// breaks off with part of its arguments: the body is read to its end or not at all. A stream that
+// has nothing yet (E_PENDING) fails too: waiting for it would stall the main thread.
 util::Result<std::vector<uint8_t>> read_request_body(ICoreWebView2WebResourceRequest* request) {
   ComPtr<IStream> content;
   if (util::Status got = check(request->get_Content(content.GetAddressOf())); !got) {
@@ -77,11 +81,16 @@ util::Result<std::vector<uint8_t>> read_request_body(ICoreWebView2WebResourceReq
   if (!content) return util::Error{"the web engine supplied no request body"};
   std::vector<uint8_t> body;
   uint8_t chunk[64 * 1024];
-  ULONG read = 0;
-  while (SUCCEEDED(content->Read(chunk, sizeof chunk, &read)) && read > 0) {
-    body.insert(body.end(), chunk, chunk + read);
+  for (;;) {
+    ULONG read = 0;
+    const HRESULT result = content->Read(chunk, sizeof chunk, &read);
+    if (FAILED(result)) {
+      return util::Error{"the request body could not be read: " + hresult_error(result).message};
+    }
+    body.insert(body.end(), chunk, chunk + std::min<ULONG>(read, sizeof chunk));
+    // S_FALSE: the stream ended within this chunk.
+    if (result != S_OK || read == 0) return body;
   }
-  return body;
 }
 
 util::Result<ComPtr<ICoreWebView2WebResourceResponse>> make_response(

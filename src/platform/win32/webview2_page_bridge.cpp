@@ -122,7 +122,10 @@ util::Status WebView2PageBridge::install_bridge(const port::BridgeAttacher& atta
           webview_.Get(), &ICoreWebView2::add_ContentLoading, &ICoreWebView2::remove_ContentLoading,
           IID_ICoreWebView2ContentLoadingEventHandler,
           [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-            if (bridge_->document_gone) loop_.guard(bridge_->document_gone);
+            // In order with the calls the engine raised before it, which run from the loop.
+            run_outside_event([this] {
+              if (bridge_->document_gone) bridge_->document_gone();
+            });
             return S_OK;
           });
       !listened) {
@@ -226,8 +229,10 @@ HRESULT WebView2PageBridge::on_web_message(ICoreWebView2WebMessageReceivedEventA
   }
   LPWSTR source = nullptr;
   if (FAILED(message->get_Source(&source))) return S_OK;
-  const std::string address = take_com_string(source);
-  loop_.guard([&] { bridge_->post_message.handle(posted->text, address, posted->document_token); });
+  run_outside_event([this, text = std::string(posted->text), address = take_com_string(source),
+                     token = std::string(posted->document_token)] {
+    bridge_->post_message.handle(text, address, token);
+  });
   return S_OK;
 }
 
@@ -260,22 +265,33 @@ HRESULT WebView2PageBridge::on_resource_requested(
   } else if (!bridge_) {
     reply->answer(bridge::ipc_failure_reply(kNotFound, "this web view has no bridge"));
   } else {
-    answer_call(request.Get(), path, std::move(reply));
+    answer_call(std::move(request), path, std::move(reply));
   }
   return S_OK;
 }
 
-void WebView2PageBridge::answer_call(ICoreWebView2WebResourceRequest* request,
+// The deferral keeps the request, its body included, until the command has run from the loop.
+void WebView2PageBridge::answer_call(ComPtr<ICoreWebView2WebResourceRequest> request,
                                      const std::string& path,
                                      std::shared_ptr<ResourceReply> reply) {
-  auto http = read_request(request, path);
+  auto http = read_request(request.Get(), path);
   if (!http) {
     reply->answer(bridge::ipc_failure_reply(kNotHandedOver, http.error().message));
     return;
   }
-  loop_.guard([&] {
+  run_outside_event([this, request = std::move(request), http = std::move(http).value(),
+                     reply = std::move(reply)] {
     bridge_->ipc.handle(
-        std::move(http).value(), [&] { return read_request_body(request); }, reply->responder());
+        http, [&] { return read_request_body(request.Get()); }, reply->responder());
+  });
+}
+
+// The reference forbids calling back into the engine, or running a message loop such as a
+// dialog's, inside its events; a command may do either. What a page sends therefore runs from
+// the loop, in the order the engine raised it, and not once this bridge has gone.
+void WebView2PageBridge::run_outside_event(std::function<void()> dispatch) {
+  loop_.post([alive = std::weak_ptr<void>(lifetime_), dispatch = std::move(dispatch)] {
+    if (!alive.expired()) dispatch();
   });
 }
 

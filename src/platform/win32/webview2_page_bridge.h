@@ -4,6 +4,7 @@
 // windows.h first: the SDK's header relies on its types.
 #include <WebView2.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,8 +46,9 @@ class WebView2PageBridge {
   void on_process_failed(ICoreWebView2ProcessFailedEventArgs* failure);
   HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* message);
   HRESULT on_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* requested);
-  void answer_call(ICoreWebView2WebResourceRequest* request, const std::string& path,
+  void answer_call(ComPtr<ICoreWebView2WebResourceRequest> request, const std::string& path,
                    std::shared_ptr<ResourceReply> reply);
+  void run_outside_event(std::function<void()> dispatch);
   void refuse(ICoreWebView2WebResourceRequestedEventArgs* requested, int status,
               std::string_view reason);
 
@@ -59,6 +61,8 @@ class WebView2PageBridge {
   std::optional<bridge::WebViewBridge> bridge_;
   EventRegistrations registrations_;
   window::CrashReloadRule crash_reload_;
+  // Expires with the bridge, and with it every dispatch still waiting in the loop.
+  std::shared_ptr<void> lifetime_ = std::make_shared<int>();
 };
 
 }  // namespace quarvex::platform::win32

@@ -8,6 +8,7 @@
 #include "platform/win32/known_folders.h"
 #include "platform/win32/message_dialog.h"
 #include "platform/win32/monitors.h"
+#include "platform/win32/webview2_loader.h"
 #include "platform/win32/win32_native_window.h"
 
 namespace quarvex::platform::win32 {
@@ -19,7 +20,11 @@ constexpr uint32_t kWindows8Build = 9200;
 
 Win32Platform::Win32Platform(std::unique_ptr<WebViewEngine> engine) : engine_(std::move(engine)) {}
 
+// The loop's queued tasks may hold the engine's objects (deferrals, requests, the environment),
+// and the engine adapter may hold more: each is released while COM still serves this thread.
 Win32Platform::~Win32Platform() {
+  loop_.reset();
+  engine_.reset();
   if (ole_initialized_) OleUninitialize();
   if (com_initialized_) CoUninitialize();
 }
@@ -70,7 +75,13 @@ util::Result<std::unique_ptr<port::NativeWindow>> Win32Platform::create_window(
   return std::unique_ptr<port::NativeWindow>(std::move(window).value());
 }
 
-bool Win32Platform::web_engine_installed() { return available_runtime_version().has_value(); }
+// The loader ships beside the executable: without it the runtime may well be installed, and the
+// user is told to repair the program instead.
+window::EnginePresence Win32Platform::web_engine_presence() {
+  if (webview2_loader() == nullptr) return window::EnginePresence::kInstallationDamaged;
+  return available_runtime_version() ? window::EnginePresence::kInstalled
+                                     : window::EnginePresence::kRuntimeMissing;
+}
 
 void Win32Platform::show_message_dialog(const window::MessageDialog& dialog) {
   show_task_dialog(dialog);

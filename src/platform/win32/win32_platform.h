@@ -28,7 +28,7 @@ class Win32Platform : public port::Platform {
   window::SystemAppearance system_appearance() override;
   util::Result<std::unique_ptr<port::NativeWindow>> create_window(
       const port::WindowRequest& request, port::WindowObserver& observer) override;
-  bool web_engine_installed() override;
+  window::EnginePresence web_engine_presence() override;
   void show_message_dialog(const window::MessageDialog& dialog) override;
   std::optional<std::filesystem::path> known_folder(port::KnownFolder folder) override;
   std::string user_language() override;

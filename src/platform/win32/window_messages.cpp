@@ -64,15 +64,18 @@ bool Win32NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       report([](port::WindowObserver& observer) { observer.on_size_move_started(); });
       return false;
     case WM_DPICHANGED: {
-      // The core first sizes the client area for the new scale from the size the window had;
-      // the system's rectangle then places it so that it stays under the pointer.
+      // The core gives the client area its logical size at the new scale; the system's
+      // rectangle, its outer size scaled frame and all, misses that by the frame's rounding at
+      // each scale, so it only places the window. A window the core does not size (maximized,
+      // minimized, fullscreen) takes the system's rectangle whole.
       const double scale = scale_factor_of(LOWORD(wparam));
       const RECT suggested = *reinterpret_cast<const RECT*>(lparam);
+      const bool sized_by_core = !IsZoomed(window_) && !IsIconic(window_) && !windowed_;
       report([&](port::WindowObserver& observer) { observer.on_scale_factor_changed(scale); });
       if (window_ != nullptr) {
         SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                      suggested.right - suggested.left, suggested.bottom - suggested.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOZORDER | SWP_NOACTIVATE | (sized_by_core ? SWP_NOSIZE : 0));
       }
       return true;
     }

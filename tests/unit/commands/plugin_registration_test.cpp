@@ -35,7 +35,6 @@ class WindowCommands : public testing::Test {
                                            {.platform = platform_,
                                             .identifier = "com.quarvex.editor",
                                             .icon = app::default_window_icon(),
-                                            .engine_installed = true,
                                             .navigation = navigation_,
                                             .on_event = [](window::WindowEvent&) {}});
     ASSERT_TRUE(window.ok());

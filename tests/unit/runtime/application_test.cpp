@@ -231,7 +231,7 @@ TEST(Application, WebEngineIsLookedForOnceBeforeTheFirstWindow) {
 }
 
 TEST(Application, MissingWebEngineShowsTheDialogOnceAndEndsWithTheFatalExitCode) {
-  HeadlessPlatform platform({.engine_installed = false});
+  HeadlessPlatform platform({.engine_presence = window::EnginePresence::kRuntimeMissing});
   testing::internal::CaptureStderr();
   const int exit_code =
       program::run_process([&] { build(platform, access::build_context())->run(); });

@@ -66,7 +66,7 @@ class Harness {
         .platform = platform_,
         .identifier = "com.quarvex.editor",
         .icon = app::default_window_icon(),
-        .engine_installed = platform_.web_engine_installed(),
+        .engine_presence = platform_.web_engine_presence(),
         .navigation = navigation_,
         .on_event = [this](window::WindowEvent& event) { on_event(event); },
     };
@@ -248,17 +248,33 @@ TEST(ShellWindow, ConfiguredThemeStaysThroughSystemChanges) {
             0);
 }
 
-TEST(ShellWindow, MissingRuntimeShowsTheDialogOnceAndDiscardsTheWindow) {
-  Harness harness({.engine_installed = false});
-  const util::Status opened = harness.open();
-  ASSERT_FALSE(opened.ok());
-  EXPECT_EQ(opened.error().message, "the web view runtime is not installed");
-  ASSERT_EQ(harness.platform().dialogs().size(), 1u);
-  EXPECT_EQ(harness.platform().dialogs()[0].content, window::missing_runtime_dialog().content);
-  const std::vector<std::string>& calls = harness.record().calls;
-  EXPECT_EQ(calls[calls.size() - 2], "show activated");
-  EXPECT_EQ(calls.back(), "discarded");
-  EXPECT_TRUE(harness.platform().live_windows().empty());
+TEST(ShellWindow, AnEngineThatCannotStartShowsItsDialogOnceAndDiscardsTheWindow) {
+  struct Case {
+    window::EnginePresence presence;
+    std::string content;
+    std::string error;
+  };
+  const Case cases[] = {
+      {window::EnginePresence::kRuntimeMissing, window::missing_runtime_dialog().content,
+       "the web view runtime is not installed"},
+      // The runtime may be there: the user is told to repair the program, not to install it.
+      {window::EnginePresence::kInstallationDamaged, window::damaged_installation_dialog().content,
+       "the program's installation is damaged: WebView2Loader.dll is missing or broken"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.error);
+    Harness harness({.engine_presence = test.presence});
+    const util::Status opened = harness.open();
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().message, test.error);
+    ASSERT_EQ(harness.platform().dialogs().size(), 1u);
+    EXPECT_EQ(harness.platform().dialogs()[0].content, test.content);
+    EXPECT_EQ(harness.platform().dialogs()[0].title, "Error");
+    const std::vector<std::string>& calls = harness.record().calls;
+    EXPECT_EQ(calls[calls.size() - 2], "show activated");
+    EXPECT_EQ(calls.back(), "discarded");
+    EXPECT_TRUE(harness.platform().live_windows().empty());
+  }
 }
 
 TEST(ShellWindow, WebViewFailuresFailTheCreation) {

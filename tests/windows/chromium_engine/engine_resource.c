@@ -6,6 +6,7 @@
 /* After the engine header, whose COBJMACROS the stream calls below need. */
 #include <shlwapi.h>
 #include <stddef.h>
+#include <stdlib.h>
 #include <string.h>
 
 /* ---- responses ---- */
@@ -210,11 +211,56 @@ static HRESULT STDMETHODCALLTYPE get_method(ICoreWebView2WebResourceRequest* sel
   return S_OK;
 }
 
+/* ---- request bodies whose source breaks off ---- */
+
+/* With QUARVEX_CHROMIUM_BODY_READ_FAILURE set to a code in hex, a request body's stream gives
+ * every byte and then fails with that code instead of ending, as one whose source broke off. */
+typedef struct FailingBody {
+  Object object;
+  IStream* bytes;
+  HRESULT failure;
+} FailingBody;
+
+static IStreamVtbl failing_body_table;
+static const IID* const failing_body_interfaces[] = {&IID_ISequentialStream, &IID_IStream, NULL};
+
+static HRESULT body_read_failure(void) {
+  char code[16];
+  DWORD length = GetEnvironmentVariableA("QUARVEX_CHROMIUM_BODY_READ_FAILURE", code, sizeof code);
+  return length > 0 && length < sizeof code ? (HRESULT)strtoul(code, NULL, 16) : S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE failing_body_read(IStream* self, void* buffer, ULONG size,
+                                                   ULONG* read) {
+  FailingBody* body = (FailingBody*)self;
+  ULONG given = 0;
+  HRESULT result = IStream_Read(body->bytes, buffer, size, &given);
+  if (read != NULL) *read = given;
+  return SUCCEEDED(result) && given == 0 ? body->failure : result;
+}
+
+static void failing_body_destroy(Object* object) {
+  IStream_Release(((FailingBody*)object)->bytes);
+  free(object);
+}
+
+static IStream* failing_body(IStream* bytes, HRESULT failure) {
+  FailingBody* body = calloc(1, sizeof *body);
+  object_init(&body->object, &failing_body_table, failing_body_interfaces, "request body", NULL,
+              failing_body_destroy);
+  body->bytes = bytes;
+  body->failure = failure;
+  return (IStream*)body;
+}
+
 /* A request without a body has no stream. */
 static HRESULT STDMETHODCALLTYPE get_content(ICoreWebView2WebResourceRequest* self,
                                              IStream** content) {
   Pending* pending = PENDING_OF(self, request);
-  *content = pending->has_body ? SHCreateMemStream(pending->body, (UINT)pending->body_size) : NULL;
+  IStream* bytes =
+      pending->has_body ? SHCreateMemStream(pending->body, (UINT)pending->body_size) : NULL;
+  HRESULT failure = body_read_failure();
+  *content = bytes == NULL || failure == S_OK ? bytes : failing_body(bytes, failure);
   return S_OK;
 }
 
@@ -303,6 +349,8 @@ static HRESULT STDMETHODCALLTYPE get_iterator(ICoreWebView2HttpRequestHeaders* s
 static void tables_init(void) {
   if (args_table.QueryInterface != NULL) return;
   table_init(&args_table, sizeof args_table);
+  table_init(&failing_body_table, sizeof failing_body_table);
+  failing_body_table.Read = failing_body_read;
   args_table.get_Request = get_request;
   args_table.put_Response = put_response;
   args_table.GetDeferral = get_deferral;

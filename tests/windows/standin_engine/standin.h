@@ -39,6 +39,10 @@ char* narrow(const wchar_t* text);
 void later(UINT milliseconds, void (*step)(void));
 void later_with(UINT milliseconds, void (*step)(void*), void* context);
 
+/* The reference forbids a WebResourceRequested handler to call back into the engine or to run a
+ * message loop: `what` done while one runs is a fault. */
+void check_outside_resource_event(const char* what);
+
 /* The handlers added for one event; tokens are their places plus one. */
 #define MAX_HANDLERS 4
 typedef struct HandlerList {
@@ -48,9 +52,10 @@ typedef struct HandlerList {
 HRESULT handler_add(HandlerList* list, void* handler, EventRegistrationToken* token);
 void handler_remove(HandlerList* list, EventRegistrationToken token);
 /* Calls every handler of `list`, an interface of type `Type`, with the arguments. */
-#define RAISE(list, Type, ...)                          \
-  for (int raised = 0; raised < MAX_HANDLERS; ++raised) \
-    if ((list).items[raised] != NULL) Type##_Invoke((Type*)(list).items[raised], __VA_ARGS__)
+#define RAISE(list, Type, ...)                                      \
+  for (int raise_slot = 0; raise_slot < MAX_HANDLERS; ++raise_slot) \
+    if ((list).items[raise_slot] != NULL)                           \
+  Type##_Invoke((Type*)(list).items[raise_slot], __VA_ARGS__)
 
 /* Handlers the web view holds, by event. */
 typedef struct Handlers {

@@ -96,6 +96,7 @@ static struct {
 
 static void CALLBACK run_step(HWND window, UINT message, UINT_PTR timer, DWORD time) {
   (void)window, (void)message, (void)time;
+  check_outside_resource_event("a message loop ran");
   KillTimer(NULL, timer);
   for (int i = 0; i < MAX_STEPS; ++i) {
     if (steps[i].timer == timer) {

@@ -63,6 +63,7 @@ static HRESULT STDMETHODCALLTYPE put_visible(ICoreWebView2Controller4* self, BOO
 static HRESULT STDMETHODCALLTYPE put_bounds(ICoreWebView2Controller4* self, RECT bounds) {
   (void)self;
   if (FAILED(refuse_when_closed("put_Bounds"))) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+  check_outside_resource_event("put_Bounds");
   say("controller bounds %ld,%ld,%ld,%ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
   return S_OK;
 }

@@ -11,6 +11,7 @@
 #define LOCAL_PAGE "http://quarvex.localhost/index.html"
 #define IPC_VERSION "http://ipc.localhost/plugin%3Aapp%7Cversion"
 #define IPC_BUNDLE_TYPE "http://ipc.localhost/plugin%3Aapp%7Cbundle_type"
+#define IPC_TOGGLE_MAXIMIZE "http://ipc.localhost/plugin%3Awindow%7Cinternal_toggle_maximize"
 #define STEP_MILLISECONDS 30
 
 /* ---- event arguments ---- */
@@ -162,6 +163,19 @@ static void call_version(const char* label, const char* origin) {
   call_app(label, IPC_VERSION, origin, webview_invoke_key());
 }
 
+/* A version call of the local page whose body the engine's stream gives in `reads`. */
+static void call_reading_body(const char* label, const BodyRead* reads) {
+  ResourceRequest request = {
+      .label = label,
+      .method = "POST",
+      .uri = IPC_VERSION,
+      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
+      .values = {"http://quarvex.localhost", "application/json", "11", "12", webview_invoke_key()},
+  };
+  memcpy(request.reads, reads, sizeof request.reads);
+  raise_resource_request(&request);
+}
+
 /* What the page's ipc.postMessage sends: the document's token, then the record. */
 static void post_message(const char* source, const char* token, const char* record) {
   char* text = malloc(strlen(token) + strlen(record) + 1);
@@ -191,11 +205,14 @@ static void step_crafted_requests(void);
 static void step_shell_addresses(void);
 static void step_messages(void);
 static void step_local_page(void);
+static void step_body_reads(void);
+static void step_window_commands(void);
 static void step_renderer_crash(void);
 static void step_engine_window_replaced(void);
 static void step_window_actions(void);
-static void step_dpi_change(void);
+static void step_ask_for_resize(void);
 static void step_await_resize(void);
+static void step_dpi_changes(void);
 static void step_page_closes(void);
 static void step_page_closed(void);
 
@@ -295,6 +312,27 @@ static void step_local_page(void) {
       .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
       .values = {"http://quarvex.localhost", "application/json", "11", "12",
                  webview_invoke_key()}});
+  later(STEP_MILLISECONDS, step_body_reads);
+}
+
+/* A body is the whole of what the stream gives up to its end, or none: a read that fails, or has
+ * nothing yet, ends the call. */
+static void step_body_reads(void) {
+  call_reading_body("body-in-chunks",
+                    (BodyRead[MAX_BODY_READS]){{"{", S_OK}, {"}", S_OK}, {"", S_FALSE}});
+  call_reading_body("body-ends-short", (BodyRead[MAX_BODY_READS]){{"{", S_OK}, {"}", S_FALSE}});
+  call_reading_body("body-ends-empty", (BodyRead[MAX_BODY_READS]){{"{}", S_OK}, {"", S_FALSE}});
+  call_reading_body("body-read-fails",
+                    (BodyRead[MAX_BODY_READS]){{"{}", S_OK}, {"", STG_E_READFAULT}});
+  call_reading_body("body-read-pending", (BodyRead[MAX_BODY_READS]){{"{}", S_OK}, {"", E_PENDING}});
+  later(STEP_MILLISECONDS, step_window_commands);
+}
+
+/* Commands that act on the window, and through it on the web view's bounds: they must run after
+ * the request's event, not inside it. */
+static void step_window_commands(void) {
+  call_app("local-maximize", IPC_TOGGLE_MAXIMIZE, "http://quarvex.localhost", webview_invoke_key());
+  call_app("local-restore", IPC_TOGGLE_MAXIMIZE, "http://quarvex.localhost", webview_invoke_key());
   later(STEP_MILLISECONDS, step_renderer_crash);
 }
 
@@ -345,21 +383,11 @@ static void step_window_actions(void) {
   webview_set_fullscreen_element(FALSE);
   RAISE(handlers.fullscreen, ICoreWebView2ContainsFullScreenElementChangedEventHandler, the_webview,
         NULL);
-  later(STEP_MILLISECONDS, step_dpi_change);
+  later(STEP_MILLISECONDS, step_ask_for_resize);
 }
 
-/* Not the engine's doing but the system's: the window reaches a monitor at 150 %. The stand-in
- * sends the message because nothing outside the process can (its rectangle is a pointer). */
-static void step_dpi_change(void) {
-  HWND window = GetAncestor(the_host, GA_ROOT);
-  /* The frame stays as it is under Wine: 8 pixels wider and 27 higher than the client area. */
-  RECT suggested = {40, 30, 40 + 1208, 30 + 927};
-  say("dpi changed to 144, suggested %ld,%ld,%ld,%ld", suggested.left, suggested.top,
-      suggested.right, suggested.bottom);
-  SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), (LPARAM)&suggested);
-  RECT now;
-  GetWindowRect(window, &now);
-  say("window at %ld,%ld,%ld,%ld", now.left, now.top, now.right, now.bottom);
+/* Once the window has followed the fullscreen element there and back. */
+static void step_ask_for_resize(void) {
   say("waiting for the window to be resized");
   later(STEP_MILLISECONDS, step_await_resize);
 }
@@ -368,7 +396,33 @@ static void step_dpi_change(void) {
 static void step_await_resize(void) {
   RECT client;
   GetClientRect(GetAncestor(the_host, GA_ROOT), &client);
-  later(STEP_MILLISECONDS, client.right == 1200 ? step_await_resize : step_page_closes);
+  later(STEP_MILLISECONDS, client.right == 640 ? step_dpi_changes : step_await_resize);
+}
+
+/* Not the engine's doing but the system's: the window reaches monitors of other scales. The
+ * stand-in sends the messages because nothing outside the process can (the rectangle is a
+ * pointer). Without an answer to WM_GETDPISCALEDSIZE the system suggests the window's rectangle
+ * scaled as a whole, frame included, at a place of its own. */
+static void step_dpi_changes(void) {
+  static const UINT dpis[] = {144, 96, 120, 168, 120, 96};
+  HWND window = GetAncestor(the_host, GA_ROOT);
+  UINT dpi = 96;
+  for (size_t step = 0; step < sizeof dpis / sizeof *dpis; ++step) {
+    RECT now;
+    GetWindowRect(window, &now);
+    const LONG left = 40 + 10 * (LONG)step;
+    const LONG top = 30 + 10 * (LONG)step;
+    RECT suggested = {left, top, left + MulDiv(now.right - now.left, dpis[step], dpi),
+                      top + MulDiv(now.bottom - now.top, dpis[step], dpi)};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpis[step], dpis[step]), (LPARAM)&suggested);
+    RECT client;
+    GetClientRect(window, &client);
+    GetWindowRect(window, &now);
+    say("dpi %u to %u: client %ldx%ld, off the suggested place by %ld,%ld", dpi, dpis[step],
+        client.right, client.bottom, now.left - left, now.top - top);
+    dpi = dpis[step];
+  }
+  later(STEP_MILLISECONDS, step_page_closes);
 }
 
 /* `window.close()`: the engine is inside its own callback, its windows still in the host. */

@@ -24,6 +24,7 @@ typedef struct Pending {
   Object headers;
   Object iterator;
   Object deferral;
+  Object stream;
   const char* label;
   wchar_t* uri;
   wchar_t* method;
@@ -32,6 +33,8 @@ typedef struct Pending {
   int header_count;
   int current_header;
   const char* body;
+  BodyRead reads[MAX_BODY_READS];
+  int next_read;
   ResourceFailure failure;
   Response* response;
   BOOL raising;
@@ -42,6 +45,8 @@ typedef struct Pending {
 
 /* Every request raised, for the check at close. */
 static Pending* raised;
+/* The request whose event is being raised, if any. */
+static const Pending* raising;
 
 #define MAX_FILTERS 8
 static wchar_t* filters[MAX_FILTERS];
@@ -55,6 +60,7 @@ static ICoreWebView2HttpRequestHeadersVtbl headers_table;
 static ICoreWebView2HttpHeadersCollectionIteratorVtbl iterator_table;
 static ICoreWebView2DeferralVtbl deferral_table;
 static ICoreWebView2WebResourceResponseVtbl response_table;
+static IStreamVtbl stream_table;
 static const IID* const args_interfaces[] = {&IID_ICoreWebView2WebResourceRequestedEventArgs, NULL};
 static const IID* const request_interfaces[] = {&IID_ICoreWebView2WebResourceRequest, NULL};
 static const IID* const headers_interfaces[] = {&IID_ICoreWebView2HttpRequestHeaders, NULL};
@@ -62,6 +68,7 @@ static const IID* const iterator_interfaces[] = {&IID_ICoreWebView2HttpHeadersCo
                                                  NULL};
 static const IID* const deferral_interfaces[] = {&IID_ICoreWebView2Deferral, NULL};
 static const IID* const response_interfaces[] = {&IID_ICoreWebView2WebResourceResponse, NULL};
+static const IID* const stream_interfaces[] = {&IID_ISequentialStream, &IID_IStream, NULL};
 
 static char* read_stream(IStream* stream) {
   size_t size = 0;
@@ -177,11 +184,36 @@ static HRESULT STDMETHODCALLTYPE get_method(ICoreWebView2WebResourceRequest* sel
   return S_OK;
 }
 
+static BOOL body_scripted(const Pending* pending) { return pending->reads[0].bytes != NULL; }
+
 static HRESULT STDMETHODCALLTYPE get_content(ICoreWebView2WebResourceRequest* self,
                                              IStream** content) {
-  const char* body = PENDING_OF(self, request)->body;
+  Pending* pending = PENDING_OF(self, request);
+  if (body_scripted(pending)) {
+    pending->next_read = 0;
+    *content = hand_out(&pending->stream);
+    return S_OK;
+  }
+  const char* body = pending->body;
   *content = body == NULL ? NULL : SHCreateMemStream((const BYTE*)body, (UINT)strlen(body));
   return S_OK;
+}
+
+/* The scripted reads, in order, each giving at most what the reader asked for. */
+static HRESULT STDMETHODCALLTYPE read_body(IStream* self, void* buffer, ULONG size, ULONG* read) {
+  Pending* pending = PENDING_OF(self, stream);
+  const BodyRead* next =
+      pending->next_read < MAX_BODY_READS ? &pending->reads[pending->next_read] : NULL;
+  if (next == NULL || next->bytes == NULL) {
+    if (read != NULL) *read = 0;
+    return S_FALSE;
+  }
+  ++pending->next_read;
+  ULONG given = (ULONG)strlen(next->bytes);
+  if (given > size) given = size;
+  memcpy(buffer, next->bytes, given);
+  if (read != NULL) *read = given;
+  return next->result;
 }
 
 static HRESULT STDMETHODCALLTYPE get_headers(ICoreWebView2WebResourceRequest* self,
@@ -248,6 +280,8 @@ static void tables_init(void) {
   table_init(&deferral_table, sizeof deferral_table);
   deferral_table.Complete = complete;
   table_init(&response_table, sizeof response_table);
+  table_init(&stream_table, sizeof stream_table);
+  stream_table.Read = read_body;
 }
 
 void resource_filter_add(const wchar_t* filter) {
@@ -301,6 +335,7 @@ void raise_resource_request(const ResourceRequest* request) {
   object_init(&pending->headers, &headers_table, headers_interfaces);
   object_init(&pending->iterator, &iterator_table, iterator_interfaces);
   object_init(&pending->deferral, &deferral_table, deferral_interfaces);
+  object_init(&pending->stream, &stream_table, stream_interfaces);
   pending->label = request->label;
   pending->uri = uri;
   pending->failure = request->failure;
@@ -311,13 +346,21 @@ void raise_resource_request(const ResourceRequest* request) {
     pending->values[pending->header_count] = request->values[pending->header_count];
   }
   pending->body = request->body;
+  memcpy(pending->reads, request->reads, sizeof pending->reads);
   pending->next = raised;
   raised = pending;
   pending->raising = TRUE;
+  raising = pending;
   RAISE(handlers.resource, ICoreWebView2WebResourceRequestedEventHandler, the_webview,
         (ICoreWebView2WebResourceRequestedEventArgs*)&pending->args);
+  raising = NULL;
   pending->raising = FALSE;
   if (!pending->deferred) say_answered_in_event(pending);
+}
+
+void check_outside_resource_event(const char* what) {
+  if (raising != NULL)
+    fault("%s inside the WebResourceRequested event of %s", what, raising->label);
 }
 
 void resource_requests_close(void) {

@@ -110,6 +110,7 @@ static HRESULT STDMETHODCALLTYPE navigate(ICoreWebView2_22* self, LPCWSTR uri) {
   char* address = narrow(uri);
   say("navigate %s", address);
   free(address);
+  check_outside_resource_event("Navigate");
   if (GetEnvironmentVariableA("STANDIN_REFUSE_NAVIGATION", NULL, 0) > 0) return E_INVALIDARG;
   later_with(0, play, _wcsdup(uri));
   return S_OK;
@@ -118,6 +119,7 @@ static HRESULT STDMETHODCALLTYPE navigate(ICoreWebView2_22* self, LPCWSTR uri) {
 static HRESULT STDMETHODCALLTYPE reload(ICoreWebView2_22* self) {
   (void)self;
   say("reload");
+  check_outside_resource_event("Reload");
   page_reload();
   return S_OK;
 }
@@ -257,6 +259,7 @@ static void script_run(void* context) {
 
 static void run_later(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* done,
                       ICoreWebView2ExecuteScriptWithResultCompletedHandler* done_with_result) {
+  check_outside_resource_event("ExecuteScript");
   PendingScript* pending = malloc(sizeof *pending);
   *pending = (PendingScript){narrow(script), done, done_with_result};
   if (done != NULL) ICoreWebView2ExecuteScriptCompletedHandler_AddRef(done);
