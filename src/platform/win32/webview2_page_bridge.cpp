@@ -195,10 +195,14 @@ void WebView2PageBridge::on_process_failed(ICoreWebView2ProcessFailedEventArgs* 
   const bool browser_gone = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
   if (!browser_gone && kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return;
   if (browser_gone) target_->forget_webview();
-  if (bridge_->document_gone) loop_.guard(bridge_->document_gone);
-  if (!browser_gone && crash_reload_.allows_reload(std::chrono::steady_clock::now())) {
-    webview_->Reload();
-  }
+  // After the calls the failed document sent before it, which run from the loop: a listener one
+  // of them registers goes with its document instead of reaching the reloaded one.
+  run_outside_event([this, browser_gone] {
+    if (bridge_->document_gone) bridge_->document_gone();
+    if (!browser_gone && crash_reload_.allows_reload(std::chrono::steady_clock::now())) {
+      webview_->Reload();
+    }
+  });
 }
 
 // The shell's hosts are answered in every web view, with or without a bridge or local content,
