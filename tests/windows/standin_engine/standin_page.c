@@ -141,14 +141,16 @@ static void load(const wchar_t* uri) {
   free(address);
 }
 
+/* As the send script calls: with the current document's token. */
 static void call_app_failing(const char* label, const char* uri, const char* origin,
                              const char* key, ResourceFailure failure) {
   raise_resource_request(&(ResourceRequest){
       .label = label,
       .method = "POST",
       .uri = uri,
-      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
-      .values = {origin, "application/json", "11", "12", key},
+      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key",
+                "Shell-Document-Token"},
+      .values = {origin, "application/json", "11", "12", key, webview_document_token()},
       .body = "{}",
       .failure = failure,
   });
@@ -288,13 +290,14 @@ static void step_local_page(void) {
   call_version("local-ipc", "http://quarvex.localhost");
   call_app("local-bundle-type", IPC_BUNDLE_TYPE, "http://quarvex.localhost", webview_invoke_key());
   /* A POST whose content the engine does not supply. */
-  raise_resource_request(&(ResourceRequest){
-      .label = "no-content",
-      .method = "POST",
-      .uri = IPC_VERSION,
-      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
-      .values = {"http://quarvex.localhost", "application/json", "11", "12",
-                 webview_invoke_key()}});
+  raise_resource_request(
+      &(ResourceRequest){.label = "no-content",
+                         .method = "POST",
+                         .uri = IPC_VERSION,
+                         .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error",
+                                   "Shell-Invoke-Key", "Shell-Document-Token"},
+                         .values = {"http://quarvex.localhost", "application/json", "11", "12",
+                                    webview_invoke_key(), webview_document_token()}});
   later(STEP_MILLISECONDS, step_renderer_crash);
 }
 
