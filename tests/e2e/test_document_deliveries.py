@@ -3,6 +3,7 @@ many times and leaves while the deliveries are on their way; the next document, 
 listeners object itself, must receive none of them."""
 
 import os
+import pathlib
 import sys
 import tempfile
 import unittest
@@ -15,6 +16,7 @@ from x11_windows import Display  # noqa: E402
 
 DOCUMENTS_PROGRAM = os.environ.get("QUARVEX_E2E_DOCUMENTS_PROGRAM", "")
 PORT = int(os.environ.get("QUARVEX_E2E_PORT", "0"))
+DOCUMENT_PAGE_DIR = pathlib.Path(__file__).parent / "document_page"
 REPORT_TIMEOUT = 60
 
 
@@ -25,7 +27,8 @@ class DeliveriesOfADocumentThatLeft(unittest.TestCase):
     def setUpClass(cls):
         display = Display()
         try:
-            with tempfile.TemporaryDirectory() as data_home, PageServer(PORT) as server, \
+            with tempfile.TemporaryDirectory() as data_home, \
+                    PageServer(PORT, DOCUMENT_PAGE_DIR) as server, \
                     Program(DOCUMENTS_PROGRAM, data_home) as program:
                 cls.listening = server.report_of("listening", REPORT_TIMEOUT)["listening"]
                 cls.next = server.report_of("next", REPORT_TIMEOUT)

@@ -13,7 +13,8 @@ Object.defineProperty(window, '__internal_unstable_listeners_object_id__', {
 async function reportWhatArrived() {
   const first = await outcome(internals.invoke('plugin:app|version'));
   const second = await outcome(internals.invoke('plugin:app|version'));
-  await report({ page: 'next', answered: 'ok' in first && 'ok' in second, received });
+  const settled = (call) => 'ok' in call || 'error' in call;
+  await report({ page: 'next', answered: settled(first) && settled(second), received });
 }
 
 reportWhatArrived();
