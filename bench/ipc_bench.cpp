@@ -49,16 +49,18 @@ class EditorProtocol {
 void refused_ipc_request(benchmark::State& state) {
   EditorProtocol protocol;
   const std::string body = R"({"label":"main"})";
-  const access::HttpRequest prepared{.method = "POST",
-                                     .path = "/plugin%3Awindow%7Ctitle",
-                                     .headers = {{"Content-Type", "application/json"},
-                                                 {"Shell-Invoke-Key", kKey},
-                                                 {"Origin", "https://editor.quarvex.com"},
-                                                 {"Shell-Callback", "1234567"},
-                                                 {"Shell-Error", "7654321"},
-                                                 {"Accept", "*/*"},
-                                                 {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64)"}},
-                                     .body = {body.begin(), body.end()}};
+  const access::HttpRequest prepared{
+      .method = "POST",
+      .path = "/plugin%3Awindow%7Ctitle",
+      .headers = {{"Content-Type", "application/json"},
+                  {"Shell-Invoke-Key", kKey},
+                  {"Shell-Document-Token", "00112233445566778899aabbccddeeff"},
+                  {"Origin", "https://editor.quarvex.com"},
+                  {"Shell-Callback", "1234567"},
+                  {"Shell-Error", "7654321"},
+                  {"Accept", "*/*"},
+                  {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64)"}},
+      .body = {body.begin(), body.end()}};
   for (auto _ : state) {
     std::optional<access::HttpResponse> response = protocol.handle(prepared);
     if (!response || access::find_header(response->headers, "Shell-Response") != "error") {

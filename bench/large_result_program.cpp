@@ -1,8 +1,9 @@
 // The local-page program of the round-trip benchmark with two application commands more:
 // `large_result` answers `{"length": N}` with a string of N 'x', so that a small call brings a
-// large result back, as the engine's bare paths do beside it; `invoke_key` answers the key that the
-// call carried, which the access decision has found to be the process's, so that the benchmark's
-// page can also call over the ipc protocol itself (a page of the product has no way to the key).
+// large result back, as the engine's bare paths do beside it; `ipc_credentials` answers the key
+// that the call carried, which the access decision has found to be the process's, and the calling
+// document's token, so that the benchmark's page can also call over the ipc protocol itself (a
+// page of the product has no way to either).
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -39,9 +40,11 @@ bool answer_large_result(quarvex::access::InvokeRequest& request) {
   return true;
 }
 
-bool answer_invoke_key(quarvex::access::InvokeRequest& request) {
-  if (request.command != "invoke_key") return false;
-  request.reply(quarvex::access::InvokeSuccess{nlohmann::json(request.invoke_key).dump()});
+bool answer_ipc_credentials(quarvex::access::InvokeRequest& request) {
+  if (request.command != "ipc_credentials") return false;
+  const nlohmann::json credentials = {{"invokeKey", request.invoke_key},
+                                      {"documentToken", request.document_token}};
+  request.reply(quarvex::access::InvokeSuccess{credentials.dump()});
   return true;
 }
 
@@ -52,7 +55,7 @@ int main() {
     quarvex::platform::gtk::GtkPlatform platform;
     quarvex::runtime::Builder builder = quarvex::runtime::Builder::default_builder();
     builder.on_app_command([](quarvex::access::InvokeRequest& request) {
-      return answer_large_result(request) || answer_invoke_key(request);
+      return answer_large_result(request) || answer_ipc_credentials(request);
     });
     quarvex::program::start(quarvex::access::build_context, platform, std::move(builder));
   });

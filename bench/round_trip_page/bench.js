@@ -21,17 +21,18 @@ function echoOf(path) {
   return async () => checkEcho(await internals.invoke('plugin:path|normalize', { path }), path);
 }
 
-// The invoke key, which the benchmark program alone gives its page.
-function invokeKey() {
-  return internals.invoke('invoke_key');
+// The invoke key and the document's token, which the benchmark program alone gives its page.
+function ipcCredentials() {
+  return internals.invoke('ipc_credentials');
 }
 
 // A call over the ipc protocol, the way every call went before the awaited messages: a POST whose
 // JSON reply is read and checked.
-function ipcProtocolCall(key, command, body, check) {
+function ipcProtocolCall(credentials, command, body, check) {
   const headers = {
     'Content-Type': 'application/json',
-    'Shell-Invoke-Key': key,
+    'Shell-Invoke-Key': credentials.invokeKey,
+    'Shell-Document-Token': credentials.documentToken,
     'Shell-Callback': '1',
     'Shell-Error': '2',
   };
@@ -52,43 +53,43 @@ function checkResultLength(result, length) {
 
 // A result of `length` bytes from a small call (the benchmark program's application command), as a
 // call and over the ipc protocol.
-function resultsOf(key, length) {
+function resultsOf(credentials, length) {
   const args = { length };
   return {
     result: async () => checkResultLength(await internals.invoke('large_result', args), length),
-    ipcProtocolResult: ipcProtocolCall(key, 'large_result', JSON.stringify(args), (result) =>
+    ipcProtocolResult: ipcProtocolCall(credentials, 'large_result', JSON.stringify(args), (result) =>
       checkResultLength(result, length),
     ),
   };
 }
 
 // The same echo of a path of `length` bytes as a call and over the ipc protocol.
-function echoesOf(key, length) {
+function echoesOf(credentials, length) {
   const path = pathOfLength(length);
   const body = JSON.stringify({ path });
   return {
     echo: echoOf(path),
-    ipcProtocolEcho: ipcProtocolCall(key, 'plugin:path|normalize', body, (echo) =>
+    ipcProtocolEcho: ipcProtocolCall(credentials, 'plugin:path|normalize', body, (echo) =>
       checkEcho(echo, path),
     ),
   };
 }
 
 async function callRates() {
-  const key = await invokeKey();
+  const credentials = await ipcCredentials();
   return ratesOf({
     dispatched: dispatchedInvoke,
-    ipcProtocolDispatched: ipcProtocolCall(key, 'plugin:app|version', '{}', () => undefined),
+    ipcProtocolDispatched: ipcProtocolCall(credentials, 'plugin:app|version', '{}', () => undefined),
   });
 }
 
 async function largeTripRates() {
-  const key = await invokeKey();
+  const credentials = await ipcCredentials();
   return {
-    largeResults: await megabytesPerSecondOf(resultsOf(key, largeLength)),
-    hugeResults: await megabytesPerSecondOf(resultsOf(key, hugeLength), hugeLength),
-    largeEchoes: await megabytesPerSecondOf(echoesOf(key, largeLength)),
-    hugeEchoes: await megabytesPerSecondOf(echoesOf(key, hugeLength), hugeLength),
+    largeResults: await megabytesPerSecondOf(resultsOf(credentials, largeLength)),
+    hugeResults: await megabytesPerSecondOf(resultsOf(credentials, hugeLength), hugeLength),
+    largeEchoes: await megabytesPerSecondOf(echoesOf(credentials, largeLength)),
+    hugeEchoes: await megabytesPerSecondOf(echoesOf(credentials, hugeLength), hugeLength),
   };
 }
 

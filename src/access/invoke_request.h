@@ -41,6 +41,10 @@ struct InvokeRequest {
   std::string invoke_key{};
   std::string webview_label{};
   std::string window_label{};
+  // The token of the document that made the call (see bridge/document_token.h): what the call
+  // leaves for the page later, such as listeners and queued channel data, belongs to that
+  // document alone.
+  std::string document_token{};
   ReplyChannel reply{};
   InvokeBody body{};
   // The HTTP request headers, or the post-message record's `options.headers`.

@@ -46,7 +46,7 @@ void deliver(const WebViewEvaluator& page, ChannelDataQueue& queue, uint32_t cal
     page.evaluate(run_callback_script(callback_id, message_shape(*value, index)));
     return;
   }
-  const uint32_t data_id = queue.push(page.label(), std::move(data));
+  const uint32_t data_id = queue.push({page.label(), page.document_token()}, std::move(data));
   page.evaluate(fetch_script(data_id, callback_id, index));
 }
 

@@ -2,18 +2,19 @@
 
 namespace quarvex::bridge {
 
-uint32_t ChannelDataQueue::push(std::string webview_label, ChannelData data) {
+uint32_t ChannelDataQueue::push(ChannelDataOwner owner, ChannelData data) {
   const uint32_t id = next_id_.fetch_add(1, std::memory_order_relaxed);
-  Entry entry{std::move(webview_label), std::move(data)};
+  Entry entry{std::string(owner.webview_label), std::string(owner.document_token), std::move(data)};
   std::lock_guard lock(mutex_);
   entries_.insert_or_assign(id, std::move(entry));
   return id;
 }
 
-util::Result<ChannelData> ChannelDataQueue::take(uint32_t data_id, std::string_view webview_label) {
+util::Result<ChannelData> ChannelDataQueue::take(uint32_t data_id, ChannelDataOwner asking) {
   std::unique_lock lock(mutex_);
   auto found = entries_.find(data_id);
-  if (found == entries_.end() || found->second.webview_label != webview_label) {
+  if (found == entries_.end() || found->second.webview_label != asking.webview_label ||
+      found->second.document_token != asking.document_token) {
     return util::Error{"data not found"};
   }
   auto node = entries_.extract(found);

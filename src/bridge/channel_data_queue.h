@@ -16,15 +16,22 @@ namespace quarvex::bridge {
 // A body too large to be evaluated into a page, waiting for the page to fetch it.
 using ChannelData = std::variant<access::InvokeSuccess, access::InvokeRawSuccess>;
 
+// Which document of which web view a body waits for.
+struct ChannelDataOwner {
+  std::string_view webview_label;
+  std::string_view document_token;
+};
+
 // The process-wide queue of channel bodies, keyed by data id.
 class ChannelDataQueue {
  public:
-  // Parks `data` for the web view labelled `webview_label` and returns its data id.
-  uint32_t push(std::string webview_label, ChannelData data);
+  // Parks `data` for the owner's document and returns its data id.
+  uint32_t push(ChannelDataOwner owner, ChannelData data);
 
-  // Removes and returns the body, but only for the web view it was queued for: any other web view
-  // could otherwise read a body by guessing ids, and gets "data not found" like a stale id.
-  util::Result<ChannelData> take(uint32_t data_id, std::string_view webview_label);
+  // Removes and returns the body, but only for the document of the web view it was queued for:
+  // any other web view or document could otherwise read a body by guessing ids, or by asking
+  // before the shell heard that the owner went, and gets "data not found" like a stale id.
+  util::Result<ChannelData> take(uint32_t data_id, ChannelDataOwner asking);
 
   // Drops every body waiting for the web view: its document is gone, and the next one must not
   // read what was meant for its predecessor.
@@ -33,6 +40,7 @@ class ChannelDataQueue {
  private:
   struct Entry {
     std::string webview_label;
+    std::string document_token;
     ChannelData data;
   };
 

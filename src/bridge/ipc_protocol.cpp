@@ -1,10 +1,31 @@
 #include "bridge/ipc_protocol.h"
 
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "bridge/document_token.h"
 #include "bridge/ipc_reply.h"
 #include "bridge/ipc_request.h"
+#include "util/rate_limited_log.h"
 
 namespace quarvex::bridge {
 namespace {
+
+// A page may send such calls by the million.
+util::RateLimitedLog& untokened_call_log() {
+  static util::RateLimitedLog log(std::cerr);
+  return log;
+}
+
+// The send script gives every call its document's token; a call without one could leave
+// listeners or channel data that no document owns, so it goes no further, like one without the
+// key.
+std::optional<std::string> document_token_of(const access::HeaderMap& headers) {
+  const std::optional<std::string_view> token = access::find_header(headers, kDocumentTokenHeader);
+  if (!token || !is_document_token(*token)) return std::nullopt;
+  return std::string(*token);
+}
 
 // Commands may answer from any thread; the response is finished on the main thread, and not at
 // all once the web view is gone.
@@ -40,6 +61,11 @@ void IpcProtocol::handle(access::HttpRequest request, const HttpBodyReader& read
     return;
   }
   if (!keys_.admits(call.value().request.invoke_key)) return;
+  std::optional<std::string> document_token = document_token_of(call.value().request.headers);
+  if (!document_token) {
+    untokened_call_log().write("ipc call dropped: it carries no document token");
+    return;
+  }
   util::Result<std::vector<uint8_t>> bytes = read_body();
   if (!bytes) {
     respond(ipc_failure_reply(500, bytes.error().message));
@@ -55,6 +81,7 @@ void IpcProtocol::handle(access::HttpRequest request, const HttpBodyReader& read
   invoke.body = std::move(body).value();
   invoke.webview_label = webview_->label();
   invoke.window_label = webview_->window_label();
+  invoke.document_token = std::move(*document_token);
   invoke.reply = reply_on_main_thread(webview_, post_, std::move(respond));
   decide_(std::move(invoke));
 }

@@ -34,8 +34,8 @@ class IpcProtocol {
         decide_(std::move(decide)) {}
 
   // Main thread. `request` comes without its body, which `read_body` gives if it is needed. A
-  // request whose invoke key is wrong never gets a response, and its body is never read:
-  // `respond` is then dropped without being called.
+  // request whose invoke key is wrong, or that names no document by its token, never gets a
+  // response, and its body is never read: `respond` is then dropped without being called.
   void handle(access::HttpRequest request, const HttpBodyReader& read_body,
               HttpResponder respond) const;
   // The same for a request that holds its body.

@@ -39,26 +39,35 @@ std::vector<std::string> render_plugins(const PagePlatformForms& forms) {
 }
 
 std::string render_ipc_global(PagePlatform platform) {
+  const std::string document_reply = fill_script_template(
+      sources::kDocumentReplyJs,
+      {{"DOCUMENT_REPLY_FUNCTION", js_string_literal(kDocumentReplyFunctionName)}});
   switch (platform) {
     case PagePlatform::kWindows:
-      return fill_script_template(
-          sources::kIpcGlobalWindowsJs,
-          {{"DOCUMENT_REPLY_FUNCTION", js_string_literal(kDocumentReplyFunctionName)}});
+      return fill_script_template(sources::kIpcGlobalWindowsJs,
+                                  {{"DOCUMENT_REPLY", document_reply}});
     case PagePlatform::kLinux:
-      return fill_script_template(sources::kIpcGlobalLinuxJs,
-                                  {{"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)}});
+      return fill_script_template(
+          sources::kIpcGlobalLinuxJs,
+          {{"DOCUMENT_REPLY", document_reply},
+           {"DOCUMENT_TOKEN_EVENT", js_string_literal(kDocumentTokenEventName)},
+           {"DOCUMENT_TOKEN_REQUEST_EVENT", js_string_literal(kDocumentTokenRequestEventName)},
+           {"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)}});
   }
   return {};
 }
 
 std::string render_message_sender(const access::InvokeKey& invoke_key, PagePlatform platform) {
   if (platform != PagePlatform::kLinux) return {};
-  return fill_script_template(sources::kIpcSenderLinuxJs,
-                              {{"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)},
-                               {"AWAITED_CALL_EVENT", js_string_literal(kAwaitedCallEventName)},
-                               {"AWAITED_REPLY_EVENT", js_string_literal(kAwaitedReplyEventName)},
-                               {"LONG_REPLY_FUNCTION", js_string_literal(kLongReplyFunctionName)},
-                               {"RECORD_END", record_end_literal(invoke_key)}});
+  return fill_script_template(
+      sources::kIpcSenderLinuxJs,
+      {{"HANDLER_NAME", js_string_literal(kPostMessageHandlerName)},
+       {"AWAITED_CALL_EVENT", js_string_literal(kAwaitedCallEventName)},
+       {"AWAITED_REPLY_EVENT", js_string_literal(kAwaitedReplyEventName)},
+       {"LONG_REPLY_FUNCTION", js_string_literal(kLongReplyFunctionName)},
+       {"DOCUMENT_TOKEN_EVENT", js_string_literal(kDocumentTokenEventName)},
+       {"DOCUMENT_TOKEN_REQUEST_EVENT", js_string_literal(kDocumentTokenRequestEventName)},
+       {"RECORD_END", record_end_literal(invoke_key)}});
 }
 
 }  // namespace

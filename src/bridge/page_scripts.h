@@ -16,6 +16,10 @@ inline constexpr std::string_view kPostMessageHandlerName = "ipc";
 // the engine's reply back, where the engine answers posted messages.
 inline constexpr std::string_view kAwaitedCallEventName = "ipc:call";
 inline constexpr std::string_view kAwaitedReplyEventName = "ipc:reply";
+// Events of the window by which the bridge's script world hands the page's world the document's
+// token, and the page's world asks for it.
+inline constexpr std::string_view kDocumentTokenEventName = "ipc:document-token";
+inline constexpr std::string_view kDocumentTokenRequestEventName = "ipc:document-token-request";
 // The function of the bridge's script world that takes a long answer, with the document's token,
 // as the arguments of a call.
 inline constexpr std::string_view kLongReplyFunctionName = "passLongReply";

@@ -10,8 +10,7 @@ namespace quarvex::bridge {
 
 void PostMessageHandler::handle(std::string_view message, std::string_view document_address,
                                 std::string_view document_token) const {
-  const WebViewEvaluator document =
-      document_token.empty() ? page_ : page_.for_document(document_token);
+  const WebViewEvaluator document = bound_page(document_token);
   const ReplyFor reply_for = [&](const PostMessageRecord& record) -> access::ReplyChannel {
     const PostMessageReplyTarget target{
         .success_callback = record.callback,
@@ -23,10 +22,11 @@ void PostMessageHandler::handle(std::string_view message, std::string_view docum
       reply_by_script(document, queue, target, std::move(response));
     };
   };
-  dispatch(document, message, document_address, reply_for);
+  dispatch(document_token, message, document_address, reply_for);
 }
 
 void PostMessageHandler::handle_awaited(std::string_view message, std::string_view document_address,
+                                        std::string_view document_token,
                                         AwaitedAnswer answer) const {
   const ReplyFor reply_for = [&](const PostMessageRecord& record) -> access::ReplyChannel {
     return
@@ -35,20 +35,27 @@ void PostMessageHandler::handle_awaited(std::string_view message, std::string_vi
         };
   };
   // A message that was not read still ends the page's wait.
-  if (!dispatch(page_, message, document_address, reply_for)) answer(std::string());
+  if (!dispatch(document_token, message, document_address, reply_for)) {
+    answer(std::string());
+  }
+}
+
+WebViewEvaluator PostMessageHandler::bound_page(std::string_view document_token) const {
+  return document_token.empty() ? page_ : page_.for_document(document_token);
 }
 
 // The record is read only once its key is found right: a page without the key must not make the
-// shell build whatever value it sent, nor hear anything back. The parse error goes to `document`
-// like any reply: the parser's message quotes the text.
-bool PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_view message,
+// shell build whatever value it sent, nor hear anything back. The parse error goes to the posting
+// document like any reply: the parser's message quotes the text.
+bool PostMessageHandler::dispatch(std::string_view document_token, std::string_view message,
                                   std::string_view document_address,
                                   const ReplyFor& reply_for) const {
   if (!page_.webview()->is_alive()) return false;
   if (!keys_.admits(find_record_invoke_key(message).value_or(std::string_view()))) return true;
   util::Result<PostMessageRecord> parsed = parse_post_message_record(message);
   if (!parsed) {
-    document.evaluate(console_error_script("JSON error: " + parsed.error().message));
+    bound_page(document_token)
+        .evaluate(console_error_script("JSON error: " + parsed.error().message));
     return false;
   }
   PostMessageRecord& record = parsed.value();
@@ -66,6 +73,7 @@ bool PostMessageHandler::dispatch(const WebViewEvaluator& document, std::string_
       .invoke_key = std::move(record.invoke_key),
       .webview_label = page_.label(),
       .window_label = page_.webview()->window_label(),
+      .document_token = std::string(document_token),
       .reply = std::move(reply),
       .body = std::move(record.payload),
       .headers = std::move(record.headers),

@@ -25,15 +25,18 @@ class PostMessageHandler {
               std::string_view document_token = {}) const;
   // The reply is `answer`'s text (see awaited_reply_text), which the engine hands to the promise
   // of the posted message; a message with the right invoke key that cannot be read is answered
-  // with an empty text, one without that key not at all.
+  // with an empty text, one without that key not at all. What else reaches the page, the parser's
+  // error line, runs only in the document that holds `document_token`.
   void handle_awaited(std::string_view message, std::string_view document_address,
-                      AwaitedAnswer answer) const;
+                      std::string_view document_token, AwaitedAnswer answer) const;
 
  private:
   using ReplyFor = std::function<access::ReplyChannel(const PostMessageRecord& record)>;
+  // The web view, bound to the document that holds `document_token` unless that is empty.
+  WebViewEvaluator bound_page(std::string_view document_token) const;
   // False when the message went nowhere: its web view is gone, or it carries the right key but is
   // no record. A message without the right key is dropped: true, and `reply_for` is not called.
-  bool dispatch(const WebViewEvaluator& document, std::string_view message,
+  bool dispatch(std::string_view document_token, std::string_view message,
                 std::string_view document_address, const ReplyFor& reply_for) const;
 
   WebViewEvaluator page_;

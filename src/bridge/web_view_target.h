@@ -45,14 +45,21 @@ class WebViewEvaluator {
     return bound;
   }
 
+  // `script` as this evaluator runs it: bound to its document, if it has one.
+  std::string in_document(std::string script) const {
+    if (document_token_.empty()) return script;
+    return document_bound_script(document_token_, script);
+  }
+
   void evaluate(std::string script) const {
-    if (!document_token_.empty()) script = document_bound_script(document_token_, script);
-    post_([webview = webview_, script = std::move(script)] {
+    post_([webview = webview_, script = in_document(std::move(script))] {
       if (webview->is_alive()) webview->evaluate_script(script, {});
     });
   }
 
   const std::string& label() const { return webview_->label(); }
+  // Empty when the evaluator is bound to no document.
+  const std::string& document_token() const { return document_token_; }
   const std::shared_ptr<WebViewTarget>& webview() const { return webview_; }
   const PostToMainThread& post() const { return post_; }
 

@@ -28,7 +28,8 @@ bool ChannelFetchPlugin::handle(access::InvokeRequest& request, const access::Ac
     request.reply(access::InvokeFailure{"missing channel id header"});
     return true;
   }
-  util::Result<bridge::ChannelData> data = queue_.take(*id, request.webview_label);
+  util::Result<bridge::ChannelData> data =
+      queue_.take(*id, {request.webview_label, request.document_token});
   if (!data) {
     request.reply(access::InvokeFailure{data.error().message});
     return true;

@@ -43,6 +43,7 @@ void EventPlugin::listen(access::InvokeRequest& request) {
   util::Result<uint32_t> handler = target ? arguments.id("handler") : target.error();
   if (!handler) return reply_with(request.reply, handler.error());
   hub_.listen({.webview_label = request.webview_label,
+               .document_token = request.document_token,
                .event = std::move(event.value()),
                .target = std::move(target.value()),
                .handler_id = handler.value()},

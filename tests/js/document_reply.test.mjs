@@ -3,6 +3,7 @@ import { describe, it } from 'node:test';
 import vm from 'node:vm';
 
 import {
+  BridgeWorld,
   FakePage,
   TOKEN_LENGTH,
   plain,
@@ -95,4 +96,46 @@ describe('replies bound to the document that made the call', () => {
     assert.equal(typeof held.value, 'function');
     assert.equal(held.configurable, false);
   });
+});
+
+// On Linux the token is drawn in the bridge's own world, and the page's world takes it from there;
+// the two scripts run in either order at the start of the document, before any page code.
+describe('the document token of a Linux page', () => {
+  const joined = {
+    'the bridge world first': () => {
+      const world = new BridgeWorld();
+      return { world, page: new FakePage({ platform: 'linux', bridgeWorld: world }) };
+    },
+    'the page first': () => {
+      const page = new FakePage({ platform: 'linux' });
+      return { world: new BridgeWorld({ page }), page };
+    },
+  };
+  for (const [order, join] of Object.entries(joined)) {
+    it(`is the bridge world's in the page's calls and replies, ${order}`, async () => {
+      const { world, page } = join();
+      page.run("window.ipc.postMessage('x')");
+      const { token } = world.posts[0];
+      page.internals.invoke('cmd', page.run('new Uint8Array([1])'));
+      assert.equal(page.requests[0].headers.get('Shell-Document-Token'), token);
+
+      const ran = [];
+      page.window.__SHELL_DOCUMENT_REPLY__(token, () => ran.push('own'));
+      page.window.__SHELL_DOCUMENT_REPLY__('0'.repeat(TOKEN_LENGTH), () => ran.push('other'));
+      assert.deepEqual(ran, ['own']);
+
+      // Page code that asks as the page's script did, and offers a token of its own, learns and
+      // changes nothing.
+      const heard = [];
+      page.run("window.addEventListener('ipc:document-token', (e) => heard.push(e.detail))");
+      page.window.heard = heard;
+      page.run("window.dispatchEvent(new CustomEvent('ipc:document-token-request'))");
+      page.run(
+        "window.dispatchEvent(new CustomEvent('ipc:document-token', { detail: 'f'.repeat(32) }))",
+      );
+      assert.deepEqual(heard, ['f'.repeat(TOKEN_LENGTH)], 'only its own offer');
+      page.internals.invoke('cmd', page.run('new Uint8Array([2])'));
+      assert.equal(page.requests[1].headers.get('Shell-Document-Token'), token);
+    });
+  }
 });

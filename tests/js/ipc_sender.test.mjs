@@ -19,7 +19,13 @@ function bridgeWorld() {
 }
 
 function pageBeside(world) {
-  const context = { CustomEvent, dispatchEvent: (event) => world.dispatch(event) };
+  const context = {
+    CustomEvent,
+    dispatchEvent: (event) => world.dispatch(event),
+    addEventListener: () => {},
+    removeEventListener: () => {},
+    __SHELL_INTERNALS__: { adoptDocumentToken: () => {} },
+  };
   context.window = context;
   vm.createContext(context);
   vm.runInContext(renderScripts({ platform: 'linux' }).ipcGlobal, context);

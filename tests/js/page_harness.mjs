@@ -37,7 +37,8 @@ export function reply(body, { contentType = 'application/json', outcome = 'ok', 
 
 // A page with the bridge installed. `fetch` answers every request unless a test replaces it.
 // `crypto.getRandomValues` counts up from `firstRandom`, so pages with different ones draw
-// different tokens and callback ids.
+// different tokens and callback ids. A Linux page given `bridgeWorld` (a BridgeWorld) is joined
+// to it before its scripts run, as the engine's worlds of one document are.
 export class FakePage {
   constructor({
     platform = 'windows',
@@ -46,6 +47,7 @@ export class FakePage {
     withoutIpc = false,
     fetchWithoutKey = false,
     firstRandom = 1000,
+    bridgeWorld = null,
   } = {}) {
     this.platform = platform;
     this.requests = [];
@@ -92,17 +94,25 @@ export class FakePage {
         if (event.type === 'ipc') this.posts.push(event.detail);
         this.deliver(event);
         this.onEvent(event);
+        return !event.defaultPrevented;
       },
       addEventListener: (type, listener) => (this.windowListeners[type] ??= []).push(listener),
+      removeEventListener: (type, listener) => {
+        const listeners = this.windowListeners[type] ?? [];
+        if (listeners.includes(listener)) listeners.splice(listeners.indexOf(listener), 1);
+      },
     };
     context.window = context;
     this.window = vm.createContext(context);
+    if (bridgeWorld) bridgeWorld.serve(this);
     const rendered = renderScripts({ platform, https, freeze });
+    // In the order the engines run them: the guard against keyed requests first, the `ipc`
+    // global last.
     if (fetchWithoutKey) this.run(rendered.fetchWithoutKey);
-    this.run(rendered.ipcGlobal);
     for (const script of rendered.initialization) {
       this.run(withoutIpc ? script.replace(scriptSource('ipc.js'), '') : script);
     }
+    this.run(rendered.ipcGlobal);
   }
 
   get internals() {
@@ -152,8 +162,13 @@ export function readEnvelope(envelope) {
   };
 }
 
+// A world given `page` (a FakePage) is joined to it before its script runs.
 export class BridgeWorld {
-  constructor({ address = 'https://editor.example.test/page?q=1', answer = () => null } = {}) {
+  constructor({
+    address = 'https://editor.example.test/page?q=1',
+    answer = () => null,
+    page = null,
+  } = {}) {
     // The envelopes as posted, and as the shell reads them.
     this.envelopes = [];
     this.posts = [];
@@ -162,8 +177,14 @@ export class BridgeWorld {
       document: { URL: address },
       crypto,
       addEventListener: (type, listener) => this.listeners.push({ type, listener }),
+      removeEventListener: (type, listener) => {
+        this.listeners = this.listeners.filter((held) => held.type !== type || held.listener !== listener);
+      },
       CustomEvent,
-      dispatchEvent: (event) => this.page && this.page.deliver(event),
+      dispatchEvent: (event) => {
+        if (this.page) this.page.deliver(event);
+        return !event.defaultPrevented;
+      },
       webkit: {
         messageHandlers: {
           ipc: {
@@ -179,6 +200,7 @@ export class BridgeWorld {
     };
     context.window = context;
     vm.createContext(context);
+    if (page) this.serve(page);
     vm.runInContext(renderScripts({ platform: 'linux' }).messageSender, context);
     this.context = context;
   }
@@ -189,7 +211,7 @@ export class BridgeWorld {
   }
 
   dispatch(event) {
-    for (const { type, listener } of this.listeners) if (type === event.type) listener(event);
+    for (const { type, listener } of [...this.listeners]) if (type === event.type) listener(event);
   }
 
   // Joins `page` (a FakePage), so that its events reach this world and replies reach it.

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 
-import { FakePage, INVOKE_KEY, plain, reply, settle } from './page_harness.mjs';
+import { FakePage, INVOKE_KEY, TOKEN_LENGTH, plain, reply, settle } from './page_harness.mjs';
 
 describe('serializer', () => {
   const cases = [
@@ -69,9 +69,16 @@ describe('custom protocol request', () => {
   it('lets the bridge headers replace option headers of the same name', () => {
     const page = new FakePage();
     page.internals.invoke('cmd', {}, {
-      headers: { 'content-type': 'text/html', 'shell-invoke-key': 'forged', 'X-Extra': 'kept' },
+      headers: {
+        'content-type': 'text/html',
+        'shell-invoke-key': 'forged',
+        'shell-document-token': 'f'.repeat(TOKEN_LENGTH),
+        'X-Extra': 'kept',
+      },
     });
+    page.run("window.ipc.postMessage('')");
     const { headers } = page.requests[0];
+    assert.equal(headers.get('Shell-Document-Token'), page.posts[0].slice(0, TOKEN_LENGTH));
     const [callback, error] = page.internals.callbacks.keys();
     assert.equal(headers.get('Content-Type'), 'application/json');
     assert.equal(headers.get('Shell-Invoke-Key'), INVOKE_KEY);

@@ -8,9 +8,20 @@
 #include <vector>
 
 #include "access/invoke_key_gate.h"
+#include "bridge/document_token.h"
+#include "bridge/events/event_scripts.h"
 #include "bridge/web_view_target.h"
 
 namespace quarvex::bridge::testing {
+
+// The token of the document that the tests' calls come from.
+inline constexpr char kDocumentToken[] = "00112233445566778899aabbccddeeff";
+
+// The delivery of `event` to the listeners `ids` as that document alone runs it.
+inline std::string delivery_in_document(std::string_view event, std::string_view payload_json,
+                                        std::vector<uint32_t> ids) {
+  return document_bound_script(kDocumentToken, events::delivery_script(event, payload_json, ids));
+}
 
 // A web view that records the scripts evaluated in it.
 class FakeWebView : public WebViewTarget {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bridge/document_token.h"
 #include "bridge/events/builtin_events.h"
 #include "bridge/events/event_name.h"
 #include "bridge/events/event_scripts.h"
@@ -14,10 +15,15 @@ void EventHub::listen(PageListen request, ListenDone done) {
     done(util::Error{"cannot listen: web view " + request.webview_label + " not found"});
     return;
   }
+  if (!is_document_token(request.document_token)) {
+    done(util::Error{"cannot listen: the calling document is unknown"});
+    return;
+  }
   const uint32_t id = next_event_id();
   const ListenerRegistry::DocumentNumber document =
       listeners_.current_document(request.webview_label);
-  std::string script = listen_script(request.event, request.target, id, request.handler_id);
+  std::string script = document_bound_script(
+      request.document_token, listen_script(request.event, request.target, id, request.handler_id));
   webview->post()([this, target = webview->webview(), script = std::move(script), id, document,
                    request = std::move(request), done = std::move(done)]() mutable {
     if (!target->is_alive()) {
@@ -26,8 +32,9 @@ void EventHub::listen(PageListen request, ListenDone done) {
     }
     target->evaluate_script(script, [this, id, document, request = std::move(request),
                                      done = std::move(done)](bool evaluated) mutable {
+      RecordedListener listener{std::move(request.target), std::move(request.document_token)};
       if (!evaluated || !listeners_.add(request.webview_label, document, request.event, id,
-                                        std::move(request.target))) {
+                                        std::move(listener))) {
         done(util::Error{"cannot listen: the page did not register the listener"});
         return;
       }
@@ -71,9 +78,12 @@ void EventHub::deliver(const WebViewDelivery& delivery, std::string_view event,
                        std::string_view payload_json, Timing timing) const {
   const std::optional<WebViewEvaluator> webview = webviews_.find(delivery.webview_label);
   if (!webview) return;
+  const WebViewEvaluator document = webview->for_document(delivery.document_token);
   std::string script = delivery_script(event, payload_json, delivery.ids);
-  if (timing == Timing::kPosted) return webview->evaluate(std::move(script));
-  if (webview->webview()->is_alive()) webview->webview()->evaluate_script(script, {});
+  if (timing == Timing::kPosted) return document.evaluate(std::move(script));
+  if (document.webview()->is_alive()) {
+    document.webview()->evaluate_script(document.in_document(std::move(script)), {});
+  }
 }
 
 }  // namespace quarvex::bridge::events

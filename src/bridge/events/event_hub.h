@@ -17,6 +17,9 @@ namespace quarvex::bridge::events {
 
 struct PageListen {
   std::string webview_label;
+  // The calling document's (is_document_token); the listener is registered and delivered to in
+  // that document only.
+  std::string document_token;
   std::string event;
   EventTarget target;
   uint32_t handler_id = 0;
@@ -37,7 +40,8 @@ class EventHub {
 
   // Registers the listener in the calling document first and records it in the shell only
   // once the page reports that its script ran, and only while that document is still the web
-  // view's; `done` runs on the web view's thread, or at once when the web view is unknown.
+  // view's; `done` runs on the web view's thread, or at once when the web view or the calling
+  // document is unknown.
   void listen(PageListen request, ListenDone done);
   // Page code clears its own side; an unknown id changes nothing.
   void unlisten(std::string_view event, uint32_t id) { listeners_.remove(event, id); }

@@ -18,10 +18,10 @@ ListenerRegistry::DocumentNumber ListenerRegistry::document_of(
 }
 
 bool ListenerRegistry::add(const std::string& webview_label, DocumentNumber document,
-                           const std::string& event, uint32_t id, EventTarget target) {
+                           const std::string& event, uint32_t id, RecordedListener listener) {
   std::lock_guard lock(mutex_);
   if (document != document_of(webview_label)) return false;
-  webviews_[webview_label][event].insert_or_assign(id, std::move(target));
+  webviews_[webview_label][event].insert_or_assign(id, std::move(listener));
   return true;
 }
 
@@ -46,6 +46,21 @@ void ListenerRegistry::forget_document(std::string_view webview_label) {
   documents_.insert_or_assign(std::string(webview_label), document_of(webview_label) + 1);
 }
 
+namespace {
+
+WebViewDelivery& delivery_for(std::vector<WebViewDelivery>& deliveries,
+                              const std::string& webview_label, const std::string& document_token) {
+  for (WebViewDelivery& delivery : deliveries) {
+    if (delivery.webview_label == webview_label && delivery.document_token == document_token) {
+      return delivery;
+    }
+  }
+  return deliveries.emplace_back(
+      WebViewDelivery{.webview_label = webview_label, .document_token = document_token});
+}
+
+}  // namespace
+
 std::vector<WebViewDelivery> ListenerRegistry::select(std::string_view event,
                                                       const ListenerFilter& filter) const {
   std::vector<WebViewDelivery> deliveries;
@@ -53,9 +68,9 @@ std::vector<WebViewDelivery> ListenerRegistry::select(std::string_view event,
   for (const auto& [label, events] : webviews_) {
     const auto listeners = events.find(event);
     if (listeners == events.end()) continue;
-    WebViewDelivery& delivery = deliveries.emplace_back(WebViewDelivery{.webview_label = label});
-    for (const auto& [id, target] : listeners->second) {
-      if (filter(target)) delivery.ids.push_back(id);
+    for (const auto& [id, listener] : listeners->second) {
+      WebViewDelivery& delivery = delivery_for(deliveries, label, listener.document_token);
+      if (filter(listener.target)) delivery.ids.push_back(id);
     }
   }
   return deliveries;
@@ -66,8 +81,8 @@ bool ListenerRegistry::any_listener(std::string_view event, const ListenerFilter
   for (const auto& [label, events] : webviews_) {
     const auto listeners = events.find(event);
     if (listeners == events.end()) continue;
-    for (const auto& [id, target] : listeners->second) {
-      if (predicate(target)) return true;
+    for (const auto& [id, listener] : listeners->second) {
+      if (predicate(listener.target)) return true;
     }
   }
   return false;

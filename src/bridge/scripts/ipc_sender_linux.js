@@ -15,7 +15,10 @@
 // The engine hands a long answer over faster as the argument of a function call than as the reply
 // to the message, so the shell calls the long-reply function of this world with the token and the
 // answer instead. The token is drawn afresh for every document: an answer meant for a document
-// that has since gone is dropped, not handed to the next one.
+// that has since gone is dropped, not handed to the next one. The page's world gets the token too,
+// for the reply function through which the shell runs its scripts there: it is offered as a
+// cancelable event, which the page's `ipc` script cancels when it takes the token, and offered
+// again, once, when that script asks for it after this one ran.
 (function () {
   const handler = window.webkit.messageHandlers[__SLOT_HANDLER_NAME__];
   const sender = document;
@@ -42,6 +45,14 @@
       window.dispatchEvent(new CustomEvent(replyEvent, { detail: reply }));
     }
   };
+  const tokenEvent = __SLOT_DOCUMENT_TOKEN_EVENT__;
+  const requestEvent = __SLOT_DOCUMENT_TOKEN_REQUEST_EVENT__;
+  const offerToken = () =>
+    !window.dispatchEvent(new CustomEvent(tokenEvent, { detail: documentToken, cancelable: true }));
+  const answerRequest = () => {
+    if (offerToken()) window.removeEventListener(requestEvent, answerRequest);
+  };
+  if (!offerToken()) window.addEventListener(requestEvent, answerRequest);
   Object.defineProperty(window, __SLOT_LONG_REPLY_FUNCTION__, {
     value: (token, reply) => {
       if (token === documentToken) passReply(reply);

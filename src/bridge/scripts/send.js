@@ -20,10 +20,18 @@
     __proto__: null,
     'content-type': true,
     'shell-callback': true,
+    'shell-document-token': true,
     'shell-error': true,
     'shell-invoke-key': true,
   };
   let customProtocolIpcFailed = false;
+  // The `ipc` script hands over this document's token once, before any page code runs; every
+  // call of the custom protocol carries it, so that what the call leaves in the shell belongs to
+  // this document alone.
+  let documentToken = '';
+  function adoptDocumentToken(token) {
+    if (documentToken === '') documentToken = token;
+  }
 
   function readResponse(response) {
     const contentType = (response.headers.get('content-type') || '').split(',')[0];
@@ -51,6 +59,7 @@
     headers['Shell-Callback'] = `${callback}`;
     headers['Shell-Error'] = `${error}`;
     headers['Shell-Invoke-Key'] = invokeKey;
+    headers['Shell-Document-Token'] = documentToken;
     return headers;
   }
 
@@ -144,4 +153,7 @@
 
   if (awaitedCalls) window.addEventListener(awaitedReplyEvent, receiveAwaitedReply);
   Object.defineProperty(window.__SHELL_INTERNALS__, 'postMessage', { value: send });
+  Object.defineProperty(window.__SHELL_INTERNALS__, 'adoptDocumentToken', {
+    value: adoptDocumentToken,
+  });
 })();

@@ -214,7 +214,8 @@ void GtkPageBridge::on_process_terminated(WebKitWebView*, WebKitWebProcessTermin
 // beside the message. The web view's own address would not do: while a navigation is under way it
 // may already name the next document although the current one still posts. An awaited message is
 // answered through the engine's reply, which only the document that posted it receives, or, when
-// long, through a call that only the document holding the sender's token passes on.
+// long, through a call that only the document holding the sender's token passes on. Whatever else
+// the message leaves for the page is bound to that token too.
 gboolean GtkPageBridge::on_script_message(WebKitUserContentManager*, JSCValue* envelope,
                                           WebKitScriptMessageReply* reply, gpointer self) {
   auto* page = static_cast<GtkPageBridge*>(self);
@@ -230,9 +231,10 @@ gboolean GtkPageBridge::on_script_message(WebKitUserContentManager*, JSCValue* e
     bridge::PostMessageHandler& handler = page->bridge_->post_message;
     if (sent->awaited) {
       const AwaitedMessageSender sender{reply, context, page->view_, sent->document_token};
-      handler.handle_awaited(sent->text, sent->document_address, awaited_answer(sender));
+      handler.handle_awaited(sent->text, sent->document_address, sent->document_token,
+                             awaited_answer(sender));
     } else {
-      handler.handle(sent->text, sent->document_address);
+      handler.handle(sent->text, sent->document_address, sent->document_token);
     }
   });
   return TRUE;

@@ -39,7 +39,7 @@ TEST(Channel, EvaluatesSmallBodiesAndQueuesLargeOnes) {
     { IndexedChannel(page.evaluator, queue, 9).send(c.data); }
     ASSERT_EQ(page.scripts().size(), 2u) << c.name;
     EXPECT_EQ(is_fetch(page.scripts()[0]), !c.direct) << c.name;
-    EXPECT_EQ(queue.take(0, "main").ok(), !c.direct) << c.name;
+    EXPECT_EQ(queue.take(0, {"main", ""}).ok(), !c.direct) << c.name;
   }
 }
 
@@ -83,31 +83,39 @@ TEST(Channel, DropsMessagesForAWebViewThatIsGone) {
   EXPECT_TRUE(page.scripts().empty());
 }
 
-TEST(ChannelDataQueue, GivesABodyOnceAndOnlyToItsWebView) {
+constexpr char kToken[] = "00112233445566778899aabbccddeeff";
+constexpr char kNextToken[] = "ffeeddccbbaa99887766554433221100";
+
+TEST(ChannelDataQueue, GivesABodyOnceAndOnlyToItsDocument) {
   ChannelDataQueue queue;
-  const uint32_t first = queue.push("main", access::InvokeSuccess{"[1]"});
-  const uint32_t second = queue.push("other", access::InvokeRawSuccess{{2}});
+  const uint32_t first = queue.push({"main", kToken}, access::InvokeSuccess{"[1]"});
+  const uint32_t second = queue.push({"other", kToken}, access::InvokeRawSuccess{{2}});
   EXPECT_EQ(second, first + 1);
 
-  util::Result<ChannelData> stranger = queue.take(first, "other");
-  ASSERT_FALSE(stranger.ok());
-  EXPECT_EQ(stranger.error().message, "data not found");
+  for (const ChannelDataOwner stranger :
+       {ChannelDataOwner{"other", kToken}, ChannelDataOwner{"main", kNextToken},
+        ChannelDataOwner{"main", ""}}) {
+    util::Result<ChannelData> refused = queue.take(first, stranger);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "data not found");
+  }
 
-  util::Result<ChannelData> taken = queue.take(first, "main");
+  util::Result<ChannelData> taken = queue.take(first, {"main", kToken});
   ASSERT_TRUE(taken.ok());
   EXPECT_EQ(std::get<access::InvokeSuccess>(taken.value()).json, "[1]");
-  util::Result<ChannelData> again = queue.take(first, "main");
+  util::Result<ChannelData> again = queue.take(first, {"main", kToken});
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error().message, "data not found");
 }
 
-// The fetch command's reply, given its request headers and the asking web view.
+// The fetch command's reply, given its request headers and the asking web view and document.
 access::InvokeResponse fetch(commands::ChannelFetchPlugin& plugin, access::HeaderMap headers,
-                             std::string webview = "main") {
+                             std::string webview = "main", std::string document = kToken) {
   std::optional<access::InvokeResponse> reply;
   access::InvokeRequest request{
       .command = "fetch",
       .webview_label = std::move(webview),
+      .document_token = std::move(document),
       .reply = [&](access::InvokeResponse response) { reply = std::move(response); },
       .headers = std::move(headers)};
   EXPECT_TRUE(plugin.handle(request, {}));
@@ -128,13 +136,14 @@ TEST(ChannelFetchPlugin, ReadsTheDataIdHeader) {
   }
   EXPECT_EQ(failure_text(fetch(plugin, {})), "missing channel id header");
 
-  queue.push("main", access::InvokeRawSuccess{{1, 2}});
-  const uint32_t json_id = queue.push("main", access::InvokeSuccess{"{}"});
+  queue.push({"main", kToken}, access::InvokeRawSuccess{{1, 2}});
+  const uint32_t json_id = queue.push({"main", kToken}, access::InvokeSuccess{"{}"});
   EXPECT_EQ(std::get<access::InvokeRawSuccess>(fetch(plugin, {{"shell-channel-id", "+0"}})).bytes,
             (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(failure_text(fetch(plugin, {{"Shell-Channel-Id", "0"}})), "data not found");
   const access::HeaderMap json_headers{{"Shell-Channel-Id", std::to_string(json_id)}};
   EXPECT_EQ(failure_text(fetch(plugin, json_headers, "elsewhere")), "data not found");
+  EXPECT_EQ(failure_text(fetch(plugin, json_headers, "main", kNextToken)), "data not found");
   EXPECT_EQ(std::get<access::InvokeSuccess>(fetch(plugin, json_headers)).json, "{}");
 
   access::InvokeRequest other{.command = "fetch2"};

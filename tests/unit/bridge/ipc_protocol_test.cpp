@@ -16,12 +16,14 @@ using testing::FakeWebView;
 using testing::MainThread;
 
 constexpr char kKey[] = "abcdefghij0123456789";
+constexpr char kToken[] = "00112233445566778899aabbccddeeff";
 
 access::HttpRequest valid_post() {
   return {.method = "POST",
           .path = "/plugin%3Awindow%7Ctitle",
           .headers = {{"Content-Type", "application/json"},
                       {"Shell-Invoke-Key", kKey},
+                      {"Shell-Document-Token", kToken},
                       {"Origin", "https://editor.quarvex.com"},
                       {"Shell-Callback", "1"},
                       {"Shell-Error", "2"}},
@@ -38,6 +40,7 @@ class ProtocolHarness {
                   [this, answer](access::InvokeRequest request) {
                     decided.push_back(request.command + " from " + request.webview_label + " in " +
                                       request.window_label);
+                    document_tokens.push_back(request.document_token);
                     if (answer) request.reply(*answer);
                   }) {}
 
@@ -62,6 +65,7 @@ class ProtocolHarness {
   MainThread main_thread;
   std::shared_ptr<FakeWebView> webview = std::make_shared<FakeWebView>("editor", "main");
   std::vector<std::string> decided;
+  std::vector<std::string> document_tokens;
   testing::ReportingKeyGate key_gate{kKey};
   const access::InvokeKeyGate& keys = key_gate.gate;
 
@@ -194,6 +198,35 @@ TEST(IpcProtocol, ReadsNoBodyOfARequestWithoutTheRightKey) {
       EXPECT_NE(harness.key_gate.drops.str(), "") << "the drop is reported";
     }
   }
+}
+
+// What a call leaves in the shell belongs to the document that made it, so a call that names no
+// document by its token goes no further than one without the key.
+TEST(IpcProtocol, DropsACallThatNamesNoDocumentAndPassesOnTheTokenOfOneThatDoes) {
+  const std::string token = kToken;
+  for (const std::optional<std::string>& named :
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>(token.substr(1)),
+        std::optional<std::string>("00112233445566778899AABBCCDDEEFF"),
+        std::optional<std::string>(token + "0"), std::optional<std::string>("'); alert(1); ('")}) {
+    ProtocolHarness harness(access::InvokeSuccess{"null"});
+    access::HttpRequest request = valid_post();
+    if (named) {
+      request.headers.insert_or_assign("Shell-Document-Token", *named);
+    } else {
+      request.headers.erase("Shell-Document-Token");
+    }
+    int reads = 0;
+    EXPECT_FALSE(harness.handle(std::move(request), [&] {
+      ++reads;
+      return bytes_of("{}");
+    })) << named.value_or("(absent)");
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(harness.decided.empty());
+  }
+  ProtocolHarness harness(access::InvokeSuccess{"null"});
+  EXPECT_TRUE(harness.handle(valid_post()));
+  EXPECT_EQ(harness.document_tokens, std::vector<std::string>{token});
 }
 
 TEST(IpcProtocol, ReadsTheBodyOfARequestWithTheKeyOnceAfterItsHeaders) {

@@ -203,9 +203,11 @@ TEST(DocumentToken, ReadsOnlyALowerCaseHexTokenInFrontOfAMessage) {
   }
 }
 
-// A reply that the web view evaluates after a navigation must not run in the next document.
+// A reply that the web view evaluates after a navigation must not run in the next document, nor
+// may the next document fetch what was parked for the one that posted.
 TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   const std::string token = "00112233445566778899aabbccddeeff";
+  const std::string next_token = "ffeeddccbbaa99887766554433221100";
   std::vector<access::InvokeRequest> decided;
   PostMessageHandler handler(page.evaluator, queue, keys, [&](access::InvokeRequest request) {
     decided.push_back(std::move(request));
@@ -213,6 +215,7 @@ TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   const std::string record = R"({"cmd":"c","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})";
   for (int call = 0; call < 3; ++call) handler.handle(record, kEditorPage, token);
   ASSERT_EQ(decided.size(), 3u);
+  EXPECT_EQ(decided[0].document_token, token) << "what the call leaves belongs to the document";
   decided[0].reply(access::InvokeFailure{"refused"});
   decided[1].reply(access::InvokeSuccess{"7"});
   decided[2].reply(access::InvokeSuccess{json_object_of_size(9000)});
@@ -224,6 +227,8 @@ TEST_F(PostMessageTest, BindsEveryReplyToTheDocumentThatPosted) {
   EXPECT_EQ(page.scripts()[1], expected[1]);
   EXPECT_TRUE(page.scripts()[2].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
       << "the channel-fetch script too";
+  EXPECT_FALSE(queue.take(0, {"main", next_token}).ok());
+  EXPECT_TRUE(queue.take(0, {"main", token}).ok());
   handler.handle(R"({"__SHELL_INVOKE_KEY__":"key","unread)", kEditorPage, token);
   ASSERT_EQ(page.scripts().size(), 4u);
   EXPECT_TRUE(page.scripts()[3].starts_with("window.__SHELL_DOCUMENT_REPLY__('" + token + "', "))
@@ -242,15 +247,17 @@ TEST_F(PostMessageTest, ParksLargeObjectsAndRawDataForTheChannelFetch) {
               std::string::npos)
         << page.scripts()[id];
   }
-  util::Result<ChannelData> json = queue.take(0, "main");
+  util::Result<ChannelData> json = queue.take(0, {"main", ""});
   ASSERT_TRUE(json.ok());
   EXPECT_EQ(std::get<access::InvokeSuccess>(json.value()).json, mid_object);
-  EXPECT_TRUE(queue.take(1, "main").ok());
+  EXPECT_TRUE(queue.take(1, {"main", ""}).ok());
 }
 
-// The awaited path answers through the engine's reply and never evaluates script.
+// The awaited path answers through the engine's reply and evaluates no script but the parser's
+// error line.
 class AwaitedMessageTest : public PostMessageTest {
  protected:
+  static constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
   std::vector<std::string> answers;
 
   std::vector<access::InvokeRequest> handle_awaited(std::string_view message,
@@ -259,7 +266,7 @@ class AwaitedMessageTest : public PostMessageTest {
     PostMessageHandler handler(page.evaluator, queue, keys, [&](access::InvokeRequest request) {
       decided.push_back(std::move(request));
     });
-    handler.handle_awaited(message, address,
+    handler.handle_awaited(message, address, kToken,
                            [this](std::string text) { answers.push_back(std::move(text)); });
     return decided;
   }
@@ -285,6 +292,7 @@ TEST_F(AwaitedMessageTest, AnswersEachOutcomeWithItsReplyTextOnce) {
     answers.clear();
     std::vector<access::InvokeRequest> decided = handle_awaited(kAwaitedRecord);
     ASSERT_EQ(decided.size(), 1u);
+    EXPECT_EQ(decided[0].document_token, kToken);
     EXPECT_TRUE(answers.empty());
     decided[0].reply(response);
     decided.clear();
@@ -302,7 +310,10 @@ TEST_F(AwaitedMessageTest, LeavesAMessageWithoutTheRightKeyUnanswered) {
 TEST_F(AwaitedMessageTest, EndsTheWaitOfWhatCannotBeDecided) {
   EXPECT_TRUE(handle_awaited(R"({"__SHELL_INVOKE_KEY__":"key","cmd":)").empty());
   EXPECT_EQ(answers, std::vector<std::string>{""});
-  EXPECT_EQ(page.scripts().size(), 1u) << "the parse error goes to the console";
+  ASSERT_EQ(page.scripts().size(), 1u) << "the parse error goes to the console";
+  EXPECT_TRUE(page.scripts()[0].starts_with("window.__SHELL_DOCUMENT_REPLY__('" +
+                                            std::string(kToken) + "', "))
+      << "of the document that posted the text, which the parser's message quotes";
 
   answers.clear();
   EXPECT_TRUE(handle_awaited(kAwaitedRecord, "not an address").empty());

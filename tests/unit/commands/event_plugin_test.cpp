@@ -14,13 +14,21 @@
 namespace quarvex::commands {
 namespace {
 
-using bridge::events::delivery_script;
+using bridge::testing::delivery_in_document;
 using bridge::testing::FakeWebView;
 using nlohmann::json;
 
 const json kAnyTarget = {{"kind", "Any"}};
 
 json labelled(const char* kind, const char* label) { return {{"kind", kind}, {"label", label}}; }
+
+// The page registers a listener in the calling document only.
+std::string listen_in_document(std::string_view event, const bridge::events::EventTarget& target,
+                               uint32_t event_id, uint32_t handler_id) {
+  return bridge::document_bound_script(
+      bridge::testing::kDocumentToken,
+      bridge::events::listen_script(event, target, event_id, handler_id));
+}
 
 class EventPluginTest : public ::testing::Test {
  protected:
@@ -39,6 +47,7 @@ class EventPluginTest : public ::testing::Test {
     access::InvokeRequest request{
         .command = std::move(command),
         .webview_label = std::move(webview),
+        .document_token = bridge::testing::kDocumentToken,
         .reply = [&](access::InvokeResponse response) { outcome = response; },
         .body = std::move(arguments)};
     EXPECT_TRUE(plugin_.handle(request, {}));
@@ -81,9 +90,8 @@ TEST_F(EventPluginTest, ListenRegistersInThePageBeforeAnswering) {
   EXPECT_EQ(
       take_scripts(*main_),
       (std::vector<std::string>{
-          bridge::events::listen_script("saved", {bridge::events::EventTargetKind::kAny}, 0, 41),
-          bridge::events::listen_script("saved", {bridge::events::EventTargetKind::kWindow, "main"},
-                                        1, 42),
+          listen_in_document("saved", {bridge::events::EventTargetKind::kAny}, 0, 41),
+          listen_in_document("saved", {bridge::events::EventTargetKind::kWindow, "main"}, 1, 42),
       }));
 }
 
@@ -166,10 +174,11 @@ TEST_F(EventPluginTest, EmitReachesEveryListenerOfTheName) {
   take_scripts(*side);
 
   ASSERT_TRUE(call("emit", {{"event", "saved"}, {"payload", {{"file", "a.txt"}}}}));
-  EXPECT_EQ(take_scripts(*main_), std::vector{delivery_script("saved", R"({"file":"a.txt"})",
-                                                              std::vector{main_app, main_any})});
-  EXPECT_EQ(take_scripts(*side),
-            std::vector{delivery_script("saved", R"({"file":"a.txt"})", std::vector{side_window})});
+  EXPECT_EQ(take_scripts(*main_),
+            std::vector{delivery_in_document("saved", R"({"file":"a.txt"})",
+                                             std::vector{main_app, main_any})});
+  EXPECT_EQ(take_scripts(*side), std::vector{delivery_in_document("saved", R"({"file":"a.txt"})",
+                                                                  std::vector{side_window})});
 
   ASSERT_TRUE(call("emit", {{"event", "nobody"}}));
   EXPECT_TRUE(take_scripts(*main_).empty());
@@ -187,12 +196,12 @@ TEST_F(EventPluginTest, EmitToSelectsByTargetAndStillVisitsEveryListeningWebView
 
   ASSERT_TRUE(call("emit_to", {{"target", labelled("AnyLabel", "main")}, {"event", "tick"}}));
   EXPECT_EQ(take_scripts(*main_),
-            std::vector{delivery_script("tick", "null", std::vector{window, webview, any})});
-  EXPECT_EQ(take_scripts(*side), std::vector{delivery_script("tick", "null", {})});
+            std::vector{delivery_in_document("tick", "null", std::vector{window, webview, any})});
+  EXPECT_EQ(take_scripts(*side), std::vector{delivery_in_document("tick", "null", {})});
 
   ASSERT_TRUE(call("emit_to", {{"target", labelled("Window", "main")}, {"event", "tick"}}));
   EXPECT_EQ(take_scripts(*main_),
-            std::vector{delivery_script("tick", "null", std::vector{window, any})});
+            std::vector{delivery_in_document("tick", "null", std::vector{window, any})});
 }
 
 TEST_F(EventPluginTest, UnlistenDropsTheIdFromLaterDeliveries) {
@@ -206,7 +215,8 @@ TEST_F(EventPluginTest, UnlistenDropsTheIdFromLaterDeliveries) {
   EXPECT_EQ(call("unlisten", {{"event", "other"}, {"eventId", kept}}).value(), "null");
   take_scripts(*main_);
   ASSERT_TRUE(call("emit", {{"event", "saved"}}));
-  EXPECT_EQ(take_scripts(*main_), std::vector{delivery_script("saved", "null", std::vector{kept})});
+  EXPECT_EQ(take_scripts(*main_),
+            std::vector{delivery_in_document("saved", "null", std::vector{kept})});
 
   ASSERT_TRUE(call("unlisten", {{"event", "saved"}, {"eventId", kept}}));
   ASSERT_TRUE(call("emit", {{"event", "saved"}}));

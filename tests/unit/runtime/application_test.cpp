@@ -67,6 +67,9 @@ TEST(Application, MainWindowOfTheRealContextCarriesItsTitleAndSize) {
   EXPECT_EQ(created[0].plan.placement.client_size, (window::LogicalSize{800.0, 600.0}));
 }
 
+// The token of the document that makes the calls.
+constexpr char kDocumentToken[] = "00112233445566778899aabbccddeeff";
+
 // Sends one call over the ipc protocol from the page of the window "main" at `origin`, runs the
 // application until the answer has come, and returns it.
 access::HttpResponse call_from_main(HeadlessPlatform& platform, Application& application,
@@ -83,6 +86,7 @@ access::HttpResponse call_from_main(HeadlessPlatform& platform, Application& app
             .headers = {{"Origin", origin},
                         {"Content-Type", "application/json"},
                         {std::string(bridge::kInvokeKeyHeader), key},
+                        {std::string(bridge::kDocumentTokenHeader), kDocumentToken},
                         {std::string(bridge::kCallbackHeader), "1"},
                         {std::string(bridge::kErrorHeader), "2"}},
             .body = {'{', '}'},

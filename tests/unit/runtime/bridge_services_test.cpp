@@ -17,6 +17,8 @@ using bridge::testing::MainThread;
 
 constexpr char kKey[] = "abcdefghij0123456789";
 constexpr char kEditor[] = "https://editor.quarvex.com";
+// The token of the document that makes the calls.
+constexpr char kDocument[] = "00112233445566778899aabbccddeeff";
 
 // The bridge wired as in the program, for the Linux forms, with a page that shows the editor.
 class BridgeFlow : public ::testing::Test {
@@ -30,6 +32,7 @@ class BridgeFlow : public ::testing::Test {
     access::HttpRequest request{
         .method = "POST", .path = std::move(path), .headers = std::move(extra)};
     request.headers.insert_or_assign("Shell-Invoke-Key", std::move(key));
+    request.headers.insert_or_assign("Shell-Document-Token", kDocument);
     request.headers.insert_or_assign("Origin", kEditor);
     request.headers.insert_or_assign("Shell-Callback", "1");
     request.headers.insert_or_assign("Shell-Error", "2");
@@ -82,7 +85,7 @@ TEST_F(BridgeFlow, LeavesACallWithAWrongKeyUnansweredOnBothPaths) {
 
 TEST_F(BridgeFlow, LetsTheEditorFetchItsChannelBodyOnce) {
   const bridge::WebViewBridge page = attach(editor);
-  const uint32_t id = channel_data().push("main", access::InvokeRawSuccess{{4, 5, 6}});
+  const uint32_t id = channel_data().push({"main", kDocument}, access::InvokeRawSuccess{{4, 5, 6}});
   const access::HeaderMap channel_id{{"Shell-Channel-Id", std::to_string(id)}};
 
   std::optional<access::HttpResponse> fetched =
@@ -102,7 +105,7 @@ TEST_F(BridgeFlow, KeepsAChannelBodyFromOtherWebViews) {
   const bridge::WebViewBridge page = attach(editor);
   auto other = std::make_shared<FakeWebView>("other", "main");
   const bridge::WebViewBridge other_page = attach(other);
-  const uint32_t id = channel_data().push("main", access::InvokeSuccess{"[1]"});
+  const uint32_t id = channel_data().push({"main", ""}, access::InvokeSuccess{"[1]"});
   const std::string record = R"({"cmd":"plugin:__SHELL_CHANNEL__|fetch","callback":1,"error":2,)"
                              R"("payload":null,"options":{"headers":{"Shell-Channel-Id":")" +
                              std::to_string(id) + R"("}},"__SHELL_INVOKE_KEY__":")" + kKey + "\"}";
@@ -120,15 +123,15 @@ TEST_F(BridgeFlow, DropsTheChannelBodiesOfADocumentThatWentAway) {
   const bridge::WebViewBridge page = attach(editor);
   auto other = std::make_shared<FakeWebView>("other", "main");
   const bridge::WebViewBridge other_page = attach(other);
-  const uint32_t stale = channel_data().push("main", access::InvokeRawSuccess{{1}});
-  const uint32_t kept = channel_data().push("other", access::InvokeRawSuccess{{2}});
+  const uint32_t stale = channel_data().push({"main", kDocument}, access::InvokeRawSuccess{{1}});
+  const uint32_t kept = channel_data().push({"other", kDocument}, access::InvokeRawSuccess{{2}});
 
   page.document_gone();
   std::optional<access::HttpResponse> fetched = post(page, "/plugin%3A__SHELL_CHANNEL__%7Cfetch",
                                                      {{"Shell-Channel-Id", std::to_string(stale)}});
   ASSERT_TRUE(fetched);
   EXPECT_EQ(text_of(*fetched), "\"data not found\"");
-  EXPECT_TRUE(channel_data().take(kept, "other"));
+  EXPECT_TRUE(channel_data().take(kept, {"other", kDocument}));
 }
 
 TEST_F(BridgeFlow, GivesEachWebViewItsOwnLabelsInTheScripts) {

@@ -142,14 +142,16 @@ static void load(const wchar_t* uri) {
   free(address);
 }
 
+/* As the send script calls: with the current document's token. */
 static void call_app_failing(const char* label, const char* uri, const char* origin,
                              const char* key, ResourceFailure failure) {
   raise_resource_request(&(ResourceRequest){
       .label = label,
       .method = "POST",
       .uri = uri,
-      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
-      .values = {origin, "application/json", "11", "12", key},
+      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key",
+                "Shell-Document-Token"},
+      .values = {origin, "application/json", "11", "12", key, webview_document_token()},
       .body = "{}",
       .failure = failure,
   });
@@ -169,8 +171,10 @@ static void call_reading_body(const char* label, const BodyRead* reads) {
       .label = label,
       .method = "POST",
       .uri = IPC_VERSION,
-      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
-      .values = {"http://quarvex.localhost", "application/json", "11", "12", webview_invoke_key()},
+      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key",
+                "Shell-Document-Token"},
+      .values = {"http://quarvex.localhost", "application/json", "11", "12", webview_invoke_key(),
+                 webview_document_token()},
   };
   memcpy(request.reads, reads, sizeof request.reads);
   raise_resource_request(&request);
@@ -309,9 +313,10 @@ static void step_local_page(void) {
       .label = "no-content",
       .method = "POST",
       .uri = IPC_VERSION,
-      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key"},
-      .values = {"http://quarvex.localhost", "application/json", "11", "12",
-                 webview_invoke_key()}});
+      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key",
+                "Shell-Document-Token"},
+      .values = {"http://quarvex.localhost", "application/json", "11", "12", webview_invoke_key(),
+                 webview_document_token()}});
   later(STEP_MILLISECONDS, step_body_reads);
 }
 

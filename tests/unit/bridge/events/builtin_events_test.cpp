@@ -22,7 +22,10 @@ class BuiltinEventTest : public ::testing::Test {
     hub_.webviews().add(WebViewEvaluator(main_, main_thread_.poster()));
     for (std::string_view name : {kFocused, kBlurred, kScaleChanged, kThemeChanged, kDestroyed,
                                   kDragOver, kWindowCreated, kWebviewCreated}) {
-      hub_.listen({.webview_label = "main", .event = std::string(name), .target = {kAny}},
+      hub_.listen({.webview_label = "main",
+                   .document_token = testing::kDocumentToken,
+                   .event = std::string(name),
+                   .target = {kAny}},
                   [](util::Result<uint32_t>) {});
     }
     main_thread_.run_pending();
@@ -37,7 +40,7 @@ class BuiltinEventTest : public ::testing::Test {
   }
 
   std::vector<std::string> delivered(std::string_view name, std::string_view payload, uint32_t id) {
-    return {delivery_script(name, payload, std::vector{id})};
+    return {testing::delivery_in_document(name, payload, std::vector{id})};
   }
 
   testing::MainThread main_thread_;
@@ -72,11 +75,12 @@ TEST_F(BuiltinEventTest, WindowEventsBecomeTheirEventsWithTheirPayloads) {
 TEST_F(BuiltinEventTest, AnnouncesCreatedWindowsAndWebViewsToEveryone) {
   announce_created(hub_, "main");
   main_thread_.run_pending();
-  EXPECT_EQ(main_->scripts,
-            (std::vector{
-                delivery_script(kWindowCreated, R"({"label":"main"})", std::vector{6u}),
-                delivery_script(kWebviewCreated, R"({"label":"main"})", std::vector{7u}),
-            }));
+  EXPECT_EQ(
+      main_->scripts,
+      (std::vector{
+          testing::delivery_in_document(kWindowCreated, R"({"label":"main"})", std::vector{6u}),
+          testing::delivery_in_document(kWebviewCreated, R"({"label":"main"})", std::vector{7u}),
+      }));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "bridge/events/builtin_events.h"
 #include "bridge/events/event_scripts.h"
 #include "bridge/ipc_request.h"
+#include "bridge_test_support.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
 #include "platform/headless/headless_window.h"
@@ -73,6 +74,7 @@ class ListeningPage {
         .headers = {{"Origin", "quarvex://localhost"},
                     {"Content-Type", "application/json"},
                     {std::string(kInvokeKeyHeader), builder_.invoke_key().text()},
+                    {std::string(kDocumentTokenHeader), testing::kDocumentToken},
                     {std::string(kCallbackHeader), "1"},
                     {std::string(kErrorHeader), "2"}},
         .body = {body.begin(), body.end()},
@@ -103,9 +105,10 @@ TEST(EventWindowTest, ResizeAndMoveReachWindowListenersWithPhysicalPixels) {
   });
   ASSERT_EQ(page.ids.size(), 3u);
   EXPECT_THAT(scripts,
-              ElementsAre(delivery_script(kResized, R"({"height":600,"width":800})",
-                                          std::vector{page.ids[0]}),
-                          delivery_script(kMoved, R"({"x":-8,"y":10})", std::vector{page.ids[2]})));
+              ElementsAre(testing::delivery_in_document(kResized, R"({"height":600,"width":800})",
+                                                        std::vector{page.ids[0]}),
+                          testing::delivery_in_document(kMoved, R"({"x":-8,"y":10})",
+                                                        std::vector{page.ids[2]})));
 }
 
 TEST(EventWindowTest, OnlyAWindowListenerHoldsTheWindowOpen) {
@@ -128,7 +131,9 @@ TEST(EventWindowTest, OnlyAWindowListenerHoldsTheWindowOpen) {
     EXPECT_EQ(page.main_open, held) << kind;
     const std::vector<uint32_t> reached =
         delivered ? std::vector{page.ids[0]} : std::vector<uint32_t>{};
-    EXPECT_THAT(scripts, ElementsAre(delivery_script(kCloseRequested, "null", reached))) << kind;
+    EXPECT_THAT(scripts,
+                ElementsAre(testing::delivery_in_document(kCloseRequested, "null", reached)))
+        << kind;
   }
 }
 
@@ -161,14 +166,15 @@ TEST(EventWindowTest, FileDragsReachTheLabelWithPathsAndPointerPosition) {
     webview.drop(files, {12, 22.25});
   });
   ASSERT_EQ(page.ids.size(), 3u);
-  EXPECT_THAT(scripts,
-              ElementsAre(delivery_script(kDragOver, R"({"position":{"x":11.5,"y":21.0}})",
-                                          std::vector{page.ids[0]}),
-                          delivery_script(kDragLeft, "null", std::vector{page.ids[1]}),
-                          delivery_script(kDragDropped,
-                                          R"({"paths":["/home/user/a.txt","/tmp/b c.txt"],)"
-                                          R"("position":{"x":12.0,"y":22.25}})",
-                                          std::vector{page.ids[2]})));
+  EXPECT_THAT(
+      scripts,
+      ElementsAre(testing::delivery_in_document(kDragOver, R"({"position":{"x":11.5,"y":21.0}})",
+                                                std::vector{page.ids[0]}),
+                  testing::delivery_in_document(kDragLeft, "null", std::vector{page.ids[1]}),
+                  testing::delivery_in_document(kDragDropped,
+                                                R"({"paths":["/home/user/a.txt","/tmp/b c.txt"],)"
+                                                R"("position":{"x":12.0,"y":22.25}})",
+                                                std::vector{page.ids[2]})));
 }
 
 }  // namespace
