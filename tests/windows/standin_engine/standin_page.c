@@ -309,14 +309,14 @@ static void step_local_page(void) {
   call_version("local-ipc", "http://quarvex.localhost");
   call_app("local-bundle-type", IPC_BUNDLE_TYPE, "http://quarvex.localhost", webview_invoke_key());
   /* A POST whose content the engine does not supply. */
-  raise_resource_request(&(ResourceRequest){
-      .label = "no-content",
-      .method = "POST",
-      .uri = IPC_VERSION,
-      .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key",
-                "Shell-Document-Token"},
-      .values = {"http://quarvex.localhost", "application/json", "11", "12", webview_invoke_key(),
-                 webview_document_token()}});
+  raise_resource_request(
+      &(ResourceRequest){.label = "no-content",
+                         .method = "POST",
+                         .uri = IPC_VERSION,
+                         .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error",
+                                   "Shell-Invoke-Key", "Shell-Document-Token"},
+                         .values = {"http://quarvex.localhost", "application/json", "11", "12",
+                                    webview_invoke_key(), webview_document_token()}});
   later(STEP_MILLISECONDS, step_body_reads);
 }
 
