@@ -87,11 +87,11 @@ class ProgramOnChromium:
             if report["page"] == page:
                 return report
 
-    def wait_for_line(self, start, timeout):
-        """Whether a line of standard error starting with `start` comes within `timeout`."""
+    def wait_for_line(self, start, timeout, count=1):
+        """Whether `count` lines of standard error starting with `start` come within `timeout`."""
         with self._line_added:
             return self._line_added.wait_for(
-                lambda: any(line.startswith(start) for line in self.lines), timeout)
+                lambda: sum(line.startswith(start) for line in self.lines) >= count, timeout)
 
     def close_and_wait(self):
         probe("close-shell-window")
@@ -387,6 +387,33 @@ class PseudoHostOnAnotherPort(EngineRecordChecks, unittest.TestCase):
         self.assertIsNotNone(self.run_.start, self.run_.stderr)
         self.assertTrue(self.run_.shell_asked, self.run_.stderr)
         self.assertNotIn("/pseudo_host.html", self.run_.served)
+
+
+class NewWindowsInChromium(EngineRecordChecks, unittest.TestCase):
+    """The hosted page follows a link to a new window and opens one with window.open, both at
+    addresses of its own server. The program handles both requests, so Chromium's windows for
+    them are closed before they fetch anything."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.page = run.report_of(server, "new-window")
+            run.decided = program.wait_for_line(f"{ENGINE_PREFIX}new window handled 1",
+                                                REPORT_TIMEOUT, count=2)
+            run.server = server
+
+        cls.run_ = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "new_window", drive)
+
+    def test_no_handled_window_fetches_its_address(self):
+        self.assertIsNotNone(self.run_.page, self.run_.stderr)
+        self.assertTrue(self.run_.decided, self.run_.stderr)
+        # Chromium hands window.open its window before the program decides: closed, not null.
+        self.assertEqual(self.run_.page["opened"], "closed")
+        served = self.run_.server.requested_paths
+        self.assertNotIn("/opened.html", served)
+        self.assertNotIn("/linked.html", served)
 
 
 if __name__ == "__main__":

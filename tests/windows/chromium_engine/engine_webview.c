@@ -287,7 +287,9 @@ static void on_new_window(char** fields) {
   ICoreWebView2NewWindowRequestedEventArgs* args = new_window_args(uri);
   free(uri);
   RAISE(handlers.new_window, ICoreWebView2NewWindowRequestedEventHandler, the_webview, args);
-  link_send("handled\t%s\t%d", fields[1], new_window_handled(args) ? 1 : 0);
+  BOOL handled = new_window_handled(args);
+  say("new window handled %d", handled ? 1 : 0);
+  link_send("handled\t%s\t%d", fields[1], handled ? 1 : 0);
   ICoreWebView2NewWindowRequestedEventArgs_Release(args);
 }
 

@@ -49,7 +49,7 @@ export class PageSession {
     this.sessions = new Set();
     this.contexts = new Map();
     this.frameUrls = new Map();
-    this.popups = new Set();
+    this.popups = new Map();
     this.questions = new Map();
     this.nextQuestion = 1;
     this.targetId = null;
@@ -251,7 +251,8 @@ export class PageSession {
   }
 
   async requestPaused({ requestId, request, frameId, resourceType, redirectedRequestId }) {
-    if (this.popups.has(frameId) || this.targetId === null) return this.proceed(requestId);
+    if (this.popups.has(frameId)) return this.releaseOrDrop(requestId, await this.popups.get(frameId));
+    if (this.targetId === null) return this.proceed(requestId);
     if (resourceType === 'Document' && frameId === this.targetId) {
       const cancel = await this.ask('navigationStarting', encode(request.url), redirectedRequestId ? 1 : 0);
       if (cancel) {
@@ -270,6 +271,12 @@ export class PageSession {
       ? Buffer.concat((request.postDataEntries ?? []).map((entry) => Buffer.from(entry.bytes ?? '', 'base64'))).toString('base64')
       : '-';
     this.emit('request', requestId, encode(request.method), encode(request.url), encode(headers.join('\r\n')), body, context);
+  }
+
+  // A handled window's requests never leave: the real engine makes no window for it at all.
+  releaseOrDrop(requestId, handled) {
+    if (!handled) return this.proceed(requestId);
+    return this.devtools.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' }).catch(() => {});
   }
 
   proceed(requestId) {
@@ -335,10 +342,14 @@ export class PageSession {
     this.emit('fullscreen', result.value ? 1 : 0);
   }
 
+  // Chromium has made the window by the time it tells of it, and holding its target before it
+  // starts leaves the opener's window.open waiting for good once the target is closed. Its
+  // documents are held instead (see requestPaused) until the program has decided.
   async targetCreated({ targetInfo }) {
     if (targetInfo.type !== 'page' || targetInfo.openerId !== this.targetId) return;
-    this.popups.add(targetInfo.targetId);
-    const handled = await this.ask('newWindow', encode(targetInfo.url || 'about:blank'));
+    const decision = this.ask('newWindow', encode(targetInfo.url || 'about:blank'));
+    this.popups.set(targetInfo.targetId, decision);
+    const handled = await decision;
     if (handled) await this.send('Target.closeTarget', { targetId: targetInfo.targetId }).catch(() => {});
   }
 
