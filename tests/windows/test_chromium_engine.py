@@ -59,8 +59,8 @@ class ProgramOnChromium:
     """One program under Wine on the relay's Chromium; keeps its standard error and the reports
     its page left in the console."""
 
-    def __init__(self, program, relay):
-        environment = dict(os.environ, **{engine_session.RELAY_VARIABLE: relay.address})
+    def __init__(self, program, relay, variables):
+        environment = dict(os.environ, **variables, **{engine_session.RELAY_VARIABLE: relay.address})
         self.process = subprocess.Popen(["wine", str(program)], stderr=subprocess.PIPE,
                                         stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
                                         errors="replace", env=environment)
@@ -122,7 +122,8 @@ class ChromiumRun:
     reports, then the window is closed as a user would. Keeps the engine's record and the exit
     code; the relay, the policy and the program are gone afterwards, whatever happened."""
 
-    def __init__(self, program_name, page_dir, drive, policy=None, index="index.html"):
+    def __init__(self, program_name, page_dir, drive, policy=None, index="index.html",
+                 variables=None):
         self.port = loopback_port()
         server_options = {"index": index}
         if policy:
@@ -130,7 +131,7 @@ class ChromiumRun:
         with engine_session.Relay() as relay, \
                 engine_session.EnginePolicy(program_name, windows_build.BUILD_DIR), \
                 PageServer(self.port, page_dir, **server_options) as server:
-            program = ProgramOnChromium(PROGRAMS / program_name, relay)
+            program = ProgramOnChromium(PROGRAMS / program_name, relay, variables or {})
             try:
                 drive(self, server, program, relay)
                 self.exit_code = program.close_and_wait()
@@ -414,6 +415,41 @@ class NewWindowsInChromium(EngineRecordChecks, unittest.TestCase):
         served = self.run_.server.requested_paths
         self.assertNotIn("/opened.html", served)
         self.assertNotIn("/linked.html", served)
+
+
+class WorkerRequestsInChromium(unittest.TestCase):
+    """The hosted page, a service worker and a shared worker each fetch an address of the shell's
+    pseudo-host: on a runtime whose filter takes source kinds the program asks for all three; on
+    an older one its filter sees the document's request only, and the workers' go to the
+    network."""
+
+    SOURCES = {"document": "document", "serviceWorker": "service-worker",
+               "sharedWorker": "shared-worker"}
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.page = run.report_of(server, "workers")
+
+        cls.runs = {
+            runtime: ChromiumRun("quarvex_chromium_remote.exe", PAGES / "workers", drive,
+                                 variables=variables)
+            for runtime, variables in (("current", {}),
+                                       ("older", {"CHROMIUM_ENGINE_WITHOUT_SOURCE_KINDS": "1"}))
+        }
+
+    def test_the_program_sees_the_requests_of_the_kinds_its_filter_names(self):
+        raised_on = {"current": set(self.SOURCES), "older": {"document"}}
+        for runtime, run in self.runs.items():
+            with self.subTest(runtime=runtime):
+                self.assertIsNotNone(run.page, run.stderr)
+                raised = {source for source, name in self.SOURCES.items()
+                          if any(address == f"http://quarvex.localhost/from-{name}"
+                                 for _, address, _ in run.requests)}
+                self.assertEqual(raised, raised_on[runtime], run.stderr)
+                self.assertEqual(run.exit_code, 0, run.stderr)
 
 
 if __name__ == "__main__":

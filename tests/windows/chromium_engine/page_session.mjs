@@ -19,6 +19,11 @@ const RESOURCE_CONTEXTS = {
 };
 const OTHER_CONTEXT = 16;
 
+// COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS: Chromium names a worker's requests by the
+// worker's target, a document's (and its dedicated workers') by the frame.
+const DOCUMENT_SOURCE = 1;
+const WORKER_SOURCES = { shared_worker: 2, service_worker: 4 };
+
 // An engine filter: `*` stands for any run of characters, nothing else is special.
 function filterExpression(pattern) {
   const parts = pattern.split('*').map((part) => part.replace(/[.+?^${}()|[\]\\]/g, '\\$&'));
@@ -50,6 +55,7 @@ export class PageSession {
     this.contexts = new Map();
     this.frameUrls = new Map();
     this.popups = new Map();
+    this.workers = new Map();
     this.questions = new Map();
     this.nextQuestion = 1;
     this.targetId = null;
@@ -149,9 +155,14 @@ export class PageSession {
     return [identifier];
   }
 
-  async addFilter(pattern, context) {
+  async addFilter(pattern, context, kinds) {
     const text = decode(pattern);
-    this.filters.push({ pattern: text, expression: filterExpression(text), context: Number(context) });
+    this.filters.push({
+      pattern: text,
+      expression: filterExpression(text),
+      context: Number(context),
+      kinds: Number(kinds),
+    });
     await this.intercept();
     return [];
   }
@@ -262,8 +273,12 @@ export class PageSession {
       }
     }
     const context = RESOURCE_CONTEXTS[resourceType] ?? OTHER_CONTEXT;
+    const source = this.workers.get(frameId) ?? DOCUMENT_SOURCE;
     const filtered = this.filters.some(
-      (filter) => filter.expression.test(request.url) && (filter.context === 0 || filter.context === context),
+      (filter) =>
+        filter.expression.test(request.url) &&
+        (filter.context === 0 || filter.context === context) &&
+        (filter.kinds & source) !== 0,
     );
     if (!filtered) return this.proceed(requestId);
     const headers = Object.entries(request.headers).map(([name, value]) => `${name}: ${value}`);
@@ -346,6 +361,7 @@ export class PageSession {
   // starts leaves the opener's window.open waiting for good once the target is closed. Its
   // documents are held instead (see requestPaused) until the program has decided.
   async targetCreated({ targetInfo }) {
+    if (targetInfo.type in WORKER_SOURCES) this.workers.set(targetInfo.targetId, WORKER_SOURCES[targetInfo.type]);
     if (targetInfo.type !== 'page' || targetInfo.openerId !== this.targetId) return;
     const decision = this.ask('newWindow', encode(targetInfo.url || 'about:blank'));
     this.popups.set(targetInfo.targetId, decision);
@@ -455,6 +471,7 @@ const EVENTS = {
   },
   // The page went by its own window.close(): the engine's close request.
   'Target.targetDestroyed'({ targetId }) {
+    this.workers.delete(targetId);
     if (targetId === this.targetId && !this.closing) this.emit('closeRequested');
   },
 };
