@@ -417,6 +417,43 @@ class NewWindowsInChromium(EngineRecordChecks, unittest.TestCase):
         self.assertNotIn("/linked.html", served)
 
 
+class ProfileOfTheEnvironment(unittest.TestCase):
+    """The hosted page counts its visits in local storage and a cookie, the program is closed and
+    started again. While the first one runs, a second program on the same user-data folder asks
+    for another language."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def first(run, server, program, relay):
+            run.visit = run.report_of(server, "visits")
+            other = ProgramOnChromium(PROGRAMS / "quarvex_chromium_remote.exe", relay,
+                                      {"LC_ALL": "de_DE.UTF-8"})
+            try:
+                run.other_refused = other.wait_for_line(
+                    f"{ENGINE_PREFIX}environment refused: 0x8007139f", REPORT_TIMEOUT)
+            finally:
+                other.stop()
+                run.other_stderr = "\n".join(other.lines)
+
+        def again(run, server, program, relay):
+            run.visit = run.report_of(server, "visits")
+
+        cls.first = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "storage", first)
+        cls.again = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "storage", again)
+
+    def test_local_storage_and_cookies_survive_a_restart(self):
+        for run in (self.first, self.again):
+            self.assertIsNotNone(run.visit, run.stderr)
+            self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual(self.again.visit["stored"], self.first.visit["stored"] + 1)
+        self.assertEqual(self.again.visit["cookie"], self.first.visit["cookie"] + 1)
+
+    def test_another_language_on_a_folder_in_use_fails_with_invalid_state(self):
+        self.assertTrue(self.first.other_refused, self.first.other_stderr)
+
+
 class WorkerRequestsInChromium(unittest.TestCase):
     """The hosted page, a service worker and a shared worker each fetch an address of the shell's
     pseudo-host: on a runtime whose filter takes source kinds the program asks for all three; on

@@ -5,8 +5,8 @@ import { BINDING, deliveryScript, engineScript } from './engine_script.mjs';
 
 const ANSWER_WAIT_MS = 10000;
 
-const decode = (base64) => Buffer.from(base64, 'base64').toString('utf8');
-const encode = (text) => Buffer.from(text ?? '', 'utf8').toString('base64');
+export const decode = (base64) => Buffer.from(base64, 'base64').toString('utf8');
+export const encode = (text) => Buffer.from(text ?? '', 'utf8').toString('base64');
 // Page strings may hold lone surrogates, which UTF-8 cannot carry.
 const encodeUtf16 = (text) => Buffer.from(text, 'utf16le').toString('base64');
 
