@@ -52,7 +52,9 @@ class Browser {
     );
     this.devtools = new DevTools(this.process.stdio[3], this.process.stdio[4]);
     this.exited = new Promise((resolve) => this.process.on('exit', resolve));
-    this.ready = this.devtools.sendWithin(START_WAIT_MS, 'Target.setDiscoverTargets', { discover: true });
+    this.ready = this.devtools.sendWithin(START_WAIT_MS, 'Target.setDiscoverTargets', {
+      discover: true,
+    });
   }
 
   async close() {

@@ -267,7 +267,7 @@ export class PageSession {
     if (resourceType === 'Document' && frameId === this.targetId) {
       const cancel = await this.ask('navigationStarting', encode(request.url), redirectedRequestId ? 1 : 0);
       if (cancel) {
-        await this.devtools.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' }).catch(() => {});
+        await this.drop(requestId);
         this.emit('completed', 0, encode(request.url));
         return;
       }
@@ -290,7 +290,10 @@ export class PageSession {
 
   // A handled window's requests never leave: the real engine makes no window for it at all.
   releaseOrDrop(requestId, handled) {
-    if (!handled) return this.proceed(requestId);
+    return handled ? this.drop(requestId) : this.proceed(requestId);
+  }
+
+  drop(requestId) {
     return this.devtools.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' }).catch(() => {});
   }
 
@@ -361,7 +364,8 @@ export class PageSession {
   // starts leaves the opener's window.open waiting for good once the target is closed. Its
   // documents are held instead (see requestPaused) until the program has decided.
   async targetCreated({ targetInfo }) {
-    if (targetInfo.type in WORKER_SOURCES) this.workers.set(targetInfo.targetId, WORKER_SOURCES[targetInfo.type]);
+    const workerSource = WORKER_SOURCES[targetInfo.type];
+    if (workerSource) this.workers.set(targetInfo.targetId, workerSource);
     if (targetInfo.type !== 'page' || targetInfo.openerId !== this.targetId) return;
     const decision = this.ask('newWindow', encode(targetInfo.url || 'about:blank'));
     this.popups.set(targetInfo.targetId, decision);
