@@ -60,7 +60,8 @@ class ProgramOnChromium:
     its page left in the console."""
 
     def __init__(self, program, relay, variables):
-        environment = dict(os.environ, **variables, **{engine_session.RELAY_VARIABLE: relay.address})
+        environment = dict(os.environ, **variables,
+                           **{engine_session.RELAY_VARIABLE: relay.address})
         self.process = subprocess.Popen(["wine", str(program)], stderr=subprocess.PIPE,
                                         stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
                                         errors="replace", env=environment)
