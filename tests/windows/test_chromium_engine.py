@@ -59,9 +59,9 @@ class ProgramOnChromium:
     """One program under Wine on the relay's Chromium; keeps its standard error and the reports
     its page left in the console."""
 
-    def __init__(self, program, relay, variables=None):
-        environment = dict(os.environ, **{engine_session.RELAY_VARIABLE: relay.address},
-                           **(variables or {}))
+    def __init__(self, program, relay, variables):
+        environment = dict(os.environ, **variables,
+                           **{engine_session.RELAY_VARIABLE: relay.address})
         self.process = subprocess.Popen(["wine", str(program)], stderr=subprocess.PIPE,
                                         stdout=subprocess.DEVNULL, text=True, encoding="utf-8",
                                         errors="replace", env=environment)
@@ -88,11 +88,11 @@ class ProgramOnChromium:
             if report["page"] == page:
                 return report
 
-    def wait_for_line(self, start, timeout):
-        """Whether a line of standard error starting with `start` comes within `timeout`."""
+    def wait_for_line(self, start, timeout, count=1):
+        """Whether `count` lines of standard error starting with `start` come within `timeout`."""
         with self._line_added:
             return self._line_added.wait_for(
-                lambda: any(line.startswith(start) for line in self.lines), timeout)
+                lambda: sum(line.startswith(start) for line in self.lines) >= count, timeout)
 
     def close_and_wait(self):
         probe("close-shell-window")
@@ -132,7 +132,7 @@ class ChromiumRun:
         with engine_session.Relay() as relay, \
                 engine_session.EnginePolicy(program_name, windows_build.BUILD_DIR), \
                 PageServer(self.port, page_dir, **server_options) as server:
-            program = ProgramOnChromium(PROGRAMS / program_name, relay, variables)
+            program = ProgramOnChromium(PROGRAMS / program_name, relay, variables or {})
             try:
                 drive(self, server, program, relay)
                 self.exit_code = program.close_and_wait()
@@ -411,6 +411,105 @@ class PseudoHostOnAnotherPort(EngineRecordChecks, unittest.TestCase):
         self.assertIsNotNone(self.run_.start, self.run_.stderr)
         self.assertTrue(self.run_.shell_asked, self.run_.stderr)
         self.assertNotIn("/pseudo_host.html", self.run_.served)
+
+
+class NewWindowsInChromium(EngineRecordChecks, unittest.TestCase):
+    """The hosted page follows a link to a new window and opens one with window.open, both at
+    addresses of its own server. The program handles both requests, so Chromium's windows for
+    them are closed before they fetch anything."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.page = run.report_of(server, "new-window")
+            run.decided = program.wait_for_line(f"{ENGINE_PREFIX}new window handled 1",
+                                                REPORT_TIMEOUT, count=2)
+            run.server = server
+
+        cls.run_ = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "new_window", drive)
+
+    def test_no_handled_window_fetches_its_address(self):
+        self.assertIsNotNone(self.run_.page, self.run_.stderr)
+        self.assertTrue(self.run_.decided, self.run_.stderr)
+        # Chromium hands window.open its window before the program decides: closed, not null.
+        self.assertEqual(self.run_.page["opened"], "closed")
+        served = self.run_.server.requested_paths
+        self.assertNotIn("/opened.html", served)
+        self.assertNotIn("/linked.html", served)
+
+
+class ProfileOfTheEnvironment(unittest.TestCase):
+    """The hosted page counts its visits in local storage and a cookie, the program is closed and
+    started again. While the first one runs, a second program on the same user-data folder asks
+    for another language."""
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def first(run, server, program, relay):
+            run.visit = run.report_of(server, "visits")
+            other = ProgramOnChromium(PROGRAMS / "quarvex_chromium_remote.exe", relay,
+                                      {"LC_ALL": "de_DE.UTF-8"})
+            try:
+                run.other_refused = other.wait_for_line(
+                    f"{ENGINE_PREFIX}environment refused: 0x8007139f", REPORT_TIMEOUT)
+            finally:
+                other.stop()
+                run.other_stderr = "\n".join(other.lines)
+
+        def again(run, server, program, relay):
+            run.visit = run.report_of(server, "visits")
+
+        cls.first = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "storage", first)
+        cls.again = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "storage", again)
+
+    def test_local_storage_and_cookies_survive_a_restart(self):
+        for run in (self.first, self.again):
+            self.assertIsNotNone(run.visit, run.stderr)
+            self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual(self.again.visit["stored"], self.first.visit["stored"] + 1)
+        self.assertEqual(self.again.visit["cookie"], self.first.visit["cookie"] + 1)
+
+    def test_another_language_on_a_folder_in_use_fails_with_invalid_state(self):
+        self.assertTrue(self.first.other_refused, self.first.other_stderr)
+
+
+class WorkerRequestsInChromium(unittest.TestCase):
+    """The hosted page, a service worker and a shared worker each fetch an address of the shell's
+    pseudo-host: on a runtime whose filter takes source kinds the program asks for all three; on
+    an older one its filter sees the document's request only, and the workers' go to the
+    network."""
+
+    SOURCES = {"document": "document", "serviceWorker": "service-worker",
+               "sharedWorker": "shared-worker"}
+
+    @classmethod
+    def setUpClass(cls):
+        windows_build.prepare_wine_prefix()
+
+        def drive(run, server, program, relay):
+            run.page = run.report_of(server, "workers")
+
+        cls.runs = {
+            runtime: ChromiumRun("quarvex_chromium_remote.exe", PAGES / "workers", drive,
+                                 variables=variables)
+            for runtime, variables in (("current", {}),
+                                       ("older", {"CHROMIUM_ENGINE_WITHOUT_SOURCE_KINDS": "1"}))
+        }
+
+    def test_the_program_sees_the_requests_of_the_kinds_its_filter_names(self):
+        raised_on = {"current": set(self.SOURCES), "older": {"document"}}
+        for runtime, run in self.runs.items():
+            with self.subTest(runtime=runtime):
+                self.assertIsNotNone(run.page, run.stderr)
+                raised = {source for source, name in self.SOURCES.items()
+                          if any(address == f"http://quarvex.localhost/from-{name}"
+                                 for _, address, _ in run.requests)}
+                self.assertEqual(raised, raised_on[runtime], run.stderr)
+                self.assertEqual(run.exit_code, 0, run.stderr)
 
 
 if __name__ == "__main__":

@@ -86,6 +86,13 @@ BOOL webview_event(char** fields, int count);
 /* The relay went: the browser process is gone. */
 void webview_browser_gone(void);
 
+/* ---- the browser of the environment (engine_browser.c) ---- */
+
+/* Asks the relay for the browser of `user_data_folder` (NULL: the runtime's default) with the
+ * options' language and browser arguments; FALSE when the folder has no path on this machine. */
+BOOL browser_request(const wchar_t* user_data_folder, ICoreWebView2EnvironmentOptions* options,
+                     ReplyHandler on_reply, void* context);
+
 /* ---- environment and controller (engine_environment.c) ---- */
 
 extern ICoreWebView2Environment* the_environment;

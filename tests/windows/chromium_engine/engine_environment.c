@@ -1,5 +1,7 @@
 /* The library's entry, the environment, the controller and the engine's window in the host. */
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "engine.h"
 
@@ -251,19 +253,31 @@ static void environment_init(void) {
   the_environment = (ICoreWebView2Environment*)&environment;
 }
 
-static void complete_environment(void* context) {
+/* The runtime refuses a second browser on a folder in use with other options with this code. */
+static HRESULT refusal(char** fields, int count) {
+  char* reason = count > 0 ? base64_text(fields[0]) : NULL;
+  HRESULT result = reason != NULL && strcmp(reason, "invalid state") == 0
+                       ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+                       : E_FAIL;
+  free(reason);
+  return result;
+}
+
+static void environment_ready(void* context, BOOL ok, char** fields, int count) {
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler = context;
-  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(handler, S_OK, the_environment);
+  HRESULT result = ok ? S_OK : refusal(fields, count);
+  if (FAILED(result)) say("environment refused: %#lx", (unsigned long)result);
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(
+      handler, result, SUCCEEDED(result) ? the_environment : NULL);
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(handler);
 }
 
-/* What the loader calls once it has found this library in the runtime folder. The browser's
- * profile is the relay's: the user-data folder and the options are not passed on. */
+/* What the loader calls once it has found this library in the runtime folder. */
 __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
     BOOL check_running_instance, int runtime_type, const wchar_t* user_data_folder,
     ICoreWebView2EnvironmentOptions* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-  (void)check_running_instance, (void)runtime_type, (void)user_data_folder, (void)options;
+  (void)check_running_instance, (void)runtime_type;
   if (handler == NULL) return E_INVALIDARG;
   /* The loader frees the library once this returns; its objects must outlive that. */
   HMODULE self;
@@ -274,7 +288,10 @@ __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOpti
   controller_init();
   webview_create();
   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_AddRef(handler);
-  link_later(complete_environment, handler);
+  if (!browser_request(user_data_folder, options, environment_ready, handler)) {
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(handler);
+    return E_INVALIDARG;
+  }
   return S_OK;
 }
 

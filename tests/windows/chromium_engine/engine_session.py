@@ -10,7 +10,6 @@ import re
 import signal
 import subprocess
 import sys
-import tempfile
 import threading
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -20,6 +19,8 @@ CHROMIUM = "/usr/lib/chromium/chromium"
 # names the folder per executable, machine-wide.
 POLICY_KEY = r"HKLM\Software\Policies\Microsoft\Edge\WebView2\BrowserExecutableFolder"
 START_TIMEOUT = 60
+# The relay closes each browser within ten seconds.
+STOP_TIMEOUT = 30
 RELAY_VARIABLE = "QUARVEX_CHROMIUM_RELAY"
 
 
@@ -36,14 +37,14 @@ def wine_reg(*arguments):
 
 
 class Relay:
-    """The relay and its Chromium in a session of their own, with a fresh profile; everything
-    in the session is killed on leaving."""
+    """The relay in a session of its own; it starts a Chromium for each engine environment, on
+    the environment's user-data folder. Leaving asks it to close its browsers, so that what the
+    pages stored stays, and then kills everything in the session."""
 
     def __enter__(self):
-        self._profile = tempfile.TemporaryDirectory(prefix="quarvex-chromium-")
         self.process = subprocess.Popen(
-            ["node", str(RELAY), CHROMIUM, self._profile.name], stdout=subprocess.PIPE,
-            text=True, start_new_session=True)
+            ["node", str(RELAY), CHROMIUM], stdout=subprocess.PIPE, text=True,
+            start_new_session=True)
         try:
             self.address = f"127.0.0.1:{self._port()}"
         except BaseException:
@@ -65,13 +66,17 @@ class Relay:
         return int(match.group(1))
 
     def __exit__(self, *_):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=STOP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            pass
         try:
             os.killpg(self.process.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
         self.process.wait()
         self.process.stdout.close()
-        self._profile.cleanup()
 
     def kill_renderers(self):
         """Kills Chromium's renderer processes; returns how many there were."""

@@ -186,26 +186,27 @@ execute_with_result(ICoreWebView2_22* self, LPCWSTR script,
   return execute(script, (IUnknown*)done, TRUE);
 }
 
-static HRESULT add_filter_text(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+static HRESULT add_filter_text(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
+                               COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
   if (uri == NULL) return E_INVALIDARG;
   char* filter = wide_base64(uri);
-  link_call("filter", NULL, NULL, "%s\t%d", filter, (int)context);
+  link_call("filter", NULL, NULL, "%s\t%d\t%u", filter, (int)context, (unsigned)kinds);
   free(filter);
   return S_OK;
 }
 
+/* The old filter sees the requests of documents only, not those of service and shared workers. */
 static HRESULT STDMETHODCALLTYPE add_filter(ICoreWebView2_22* self, LPCWSTR uri,
                                             COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
   (void)self;
-  return add_filter_text(uri, context);
+  return add_filter_text(uri, context, COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT);
 }
 
-/* Chromium's interception sees documents, frames and workers alike. */
 static HRESULT STDMETHODCALLTYPE add_filter_with_kinds(
     ICoreWebView2_22* self, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
     COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kinds) {
-  (void)self, (void)kinds;
-  return add_filter_text(uri, context);
+  (void)self;
+  return add_filter_text(uri, context, kinds);
 }
 
 static HRESULT STDMETHODCALLTYPE post_json(ICoreWebView2_22* self, LPCWSTR json) {
@@ -287,7 +288,9 @@ static void on_new_window(char** fields) {
   ICoreWebView2NewWindowRequestedEventArgs* args = new_window_args(uri);
   free(uri);
   RAISE(handlers.new_window, ICoreWebView2NewWindowRequestedEventHandler, the_webview, args);
-  link_send("handled\t%s\t%d", fields[1], new_window_handled(args) ? 1 : 0);
+  BOOL handled = new_window_handled(args);
+  say("new window handled %d", handled ? 1 : 0);
+  link_send("handled\t%s\t%d", fields[1], handled ? 1 : 0);
   ICoreWebView2NewWindowRequestedEventArgs_Release(args);
 }
 
@@ -405,7 +408,10 @@ ICoreWebView2* webview_create(void) {
   HOOK(ContainsFullScreenElementChanged)
   HOOK(DocumentTitleChanged)
   HOOK(ProcessFailed)
-  object_init(&webview, &webview_table, webview_interfaces, "web view", NULL, NULL);
+  /* With CHROMIUM_ENGINE_WITHOUT_SOURCE_KINDS set, the web view is that of an older runtime. */
+  object_init(&webview, &webview_table,
+              webview_interfaces_of_runtime("CHROMIUM_ENGINE_WITHOUT_SOURCE_KINDS"), "web view",
+              NULL, NULL);
   the_webview = (ICoreWebView2*)&webview;
   return the_webview;
 }

@@ -5,8 +5,8 @@ import { BINDING, deliveryScript, engineScript } from './engine_script.mjs';
 
 const ANSWER_WAIT_MS = 10000;
 
-const decode = (base64) => Buffer.from(base64, 'base64').toString('utf8');
-const encode = (text) => Buffer.from(text ?? '', 'utf8').toString('base64');
+export const decode = (base64) => Buffer.from(base64, 'base64').toString('utf8');
+export const encode = (text) => Buffer.from(text ?? '', 'utf8').toString('base64');
 // Page strings may hold lone surrogates, which UTF-8 cannot carry.
 const encodeUtf16 = (text) => Buffer.from(text, 'utf16le').toString('base64');
 
@@ -18,6 +18,11 @@ const RESOURCE_CONTEXTS = {
   Ping: 14, CSPViolationReport: 15,
 };
 const OTHER_CONTEXT = 16;
+
+// COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS: Chromium names a worker's requests by the
+// worker's target, a document's (and its dedicated workers') by the frame.
+const DOCUMENT_SOURCE = 1;
+const WORKER_SOURCES = { shared_worker: 2, service_worker: 4 };
 
 // An engine filter: `*` stands for any run of characters, nothing else is special.
 function filterExpression(pattern) {
@@ -49,7 +54,8 @@ export class PageSession {
     this.sessions = new Set();
     this.contexts = new Map();
     this.frameUrls = new Map();
-    this.popups = new Set();
+    this.popups = new Map();
+    this.workers = new Map();
     this.questions = new Map();
     this.nextQuestion = 1;
     this.targetId = null;
@@ -149,9 +155,14 @@ export class PageSession {
     return [identifier];
   }
 
-  async addFilter(pattern, context) {
+  async addFilter(pattern, context, kinds) {
     const text = decode(pattern);
-    this.filters.push({ pattern: text, expression: filterExpression(text), context: Number(context) });
+    this.filters.push({
+      pattern: text,
+      expression: filterExpression(text),
+      context: Number(context),
+      kinds: Number(kinds),
+    });
     await this.intercept();
     return [];
   }
@@ -251,18 +262,23 @@ export class PageSession {
   }
 
   async requestPaused({ requestId, request, frameId, resourceType, redirectedRequestId }) {
-    if (this.popups.has(frameId) || this.targetId === null) return this.proceed(requestId);
+    if (this.popups.has(frameId)) return this.releaseOrDrop(requestId, await this.popups.get(frameId));
+    if (this.targetId === null) return this.proceed(requestId);
     if (resourceType === 'Document' && frameId === this.targetId) {
       const cancel = await this.ask('navigationStarting', encode(request.url), redirectedRequestId ? 1 : 0);
       if (cancel) {
-        await this.devtools.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' }).catch(() => {});
+        await this.drop(requestId);
         this.emit('completed', 0, encode(request.url));
         return;
       }
     }
     const context = RESOURCE_CONTEXTS[resourceType] ?? OTHER_CONTEXT;
+    const source = this.workers.get(frameId) ?? DOCUMENT_SOURCE;
     const filtered = this.filters.some(
-      (filter) => filter.expression.test(request.url) && (filter.context === 0 || filter.context === context),
+      (filter) =>
+        filter.expression.test(request.url) &&
+        (filter.context === 0 || filter.context === context) &&
+        (filter.kinds & source) !== 0,
     );
     if (!filtered) return this.proceed(requestId);
     const headers = Object.entries(request.headers).map(([name, value]) => `${name}: ${value}`);
@@ -270,6 +286,15 @@ export class PageSession {
       ? Buffer.concat((request.postDataEntries ?? []).map((entry) => Buffer.from(entry.bytes ?? '', 'base64'))).toString('base64')
       : '-';
     this.emit('request', requestId, encode(request.method), encode(request.url), encode(headers.join('\r\n')), body, context);
+  }
+
+  // A handled window's requests never leave: the real engine makes no window for it at all.
+  releaseOrDrop(requestId, handled) {
+    return handled ? this.drop(requestId) : this.proceed(requestId);
+  }
+
+  drop(requestId) {
+    return this.devtools.send('Fetch.failRequest', { requestId, errorReason: 'Aborted' }).catch(() => {});
   }
 
   proceed(requestId) {
@@ -335,10 +360,16 @@ export class PageSession {
     this.emit('fullscreen', result.value ? 1 : 0);
   }
 
+  // Chromium has made the window by the time it tells of it, and holding its target before it
+  // starts leaves the opener's window.open waiting for good once the target is closed. Its
+  // documents are held instead (see requestPaused) until the program has decided.
   async targetCreated({ targetInfo }) {
+    const workerSource = WORKER_SOURCES[targetInfo.type];
+    if (workerSource) this.workers.set(targetInfo.targetId, workerSource);
     if (targetInfo.type !== 'page' || targetInfo.openerId !== this.targetId) return;
-    this.popups.add(targetInfo.targetId);
-    const handled = await this.ask('newWindow', encode(targetInfo.url || 'about:blank'));
+    const decision = this.ask('newWindow', encode(targetInfo.url || 'about:blank'));
+    this.popups.set(targetInfo.targetId, decision);
+    const handled = await decision;
     if (handled) await this.send('Target.closeTarget', { targetId: targetInfo.targetId }).catch(() => {});
   }
 
@@ -444,6 +475,7 @@ const EVENTS = {
   },
   // The page went by its own window.close(): the engine's close request.
   'Target.targetDestroyed'({ targetId }) {
+    this.workers.delete(targetId);
     if (targetId === this.targetId && !this.closing) this.emit('closeRequested');
   },
 };

@@ -1,45 +1,73 @@
-// Drives a headless Chromium over its DevTools pipe for the test engine library that a program
+// Drives headless Chromium over its DevTools pipe for the test engine library that a program
 // under Wine loads as its web engine. The library connects to the loopback port printed on the
 // first line of standard output ("relay listening on <port>") and speaks lines of tab-separated
 // fields; texts travel base64-encoded so that no tab, line break or lone surrogate breaks a line.
 //
 // Library to relay: "<op>\t<id>\t<fields...>"; each op is answered "reply\t<id>\t<ok>\t<a>\t<b>".
+// The first op is "environment" with the user-data folder, language and browser arguments, which
+// name the browser the program's page lives in (see browsers.mjs).
 // Relay to library: "<event>\t<fields...>" (see the handlers in engine_webview.c).
 //
-// Usage: node relay.mjs <chromium executable> <profile folder>
+// Usage: node relay.mjs <chromium executable>
 
-import { spawn } from 'node:child_process';
 import net from 'node:net';
 
-import { DevTools } from './devtools.mjs';
-import { PageSession } from './page_session.mjs';
+import { Browsers } from './browsers.mjs';
+import { PageSession, decode, encode } from './page_session.mjs';
 
-const [chromiumPath, profile] = process.argv.slice(2);
-const chromium = spawn(
-  chromiumPath,
-  [
-    '--headless=new',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--no-first-run',
-    '--no-default-browser-check',
-    '--remote-debugging-pipe',
-    // The real engine blocks no popup: each window.open, with or without a user's gesture, is a
-    // new window request for the program.
-    '--disable-popup-blocking',
-    `--user-data-dir=${profile}`,
-  ],
-  { stdio: ['ignore', 'ignore', process.env.QUARVEX_RELAY_VERBOSE ? 'inherit' : 'ignore', 'pipe', 'pipe'] },
-);
-const devtools = new DevTools(chromium.stdio[3], chromium.stdio[4]);
-chromium.on('exit', (code, signal) => {
-  process.stderr.write(`relay: chromium ended (${code ?? signal})\n`);
-  process.exit(1);
-});
+const [chromiumPath] = process.argv.slice(2);
+const browsers = new Browsers(chromiumPath);
 
-// One program at a time: each connection gets a page of its own, closed when it goes.
+// A program's connection: its environment's browser and, once that answers, its page.
+class Program {
+  constructor(socket) {
+    this.socket = socket;
+    this.browser = null;
+    this.page = null;
+    this.gone = false;
+  }
+
+  write(line) {
+    if (!this.gone) this.socket.write(line + '\n');
+  }
+
+  command(fields) {
+    if (fields[0] === 'environment' && this.browser === null) this.environment(...fields.slice(1));
+    else if (this.page) this.page.command(fields);
+    else this.write(['reply', fields[1], 0, encode('no environment yet'), ''].join('\t'));
+  }
+
+  async environment(id, folder, language, browserArguments) {
+    this.folder = decode(folder);
+    let browser;
+    try {
+      browser = await browsers.acquire(this.folder, decode(language), decode(browserArguments));
+    } catch (error) {
+      this.write(['reply', id, 0, encode(error.message), ''].join('\t'));
+      return;
+    }
+    this.browser = browser;
+    if (this.gone) {
+      browsers.release(this.folder, browser);
+      return;
+    }
+    this.page = new PageSession(browser.devtools, (line) => this.write(line));
+    // The browser process gone, the library hears it as the real engine's.
+    browser.exited.then(() => this.socket.destroy());
+    this.write(['reply', id, 1, '', ''].join('\t'));
+  }
+
+  close() {
+    if (this.gone) return;
+    this.gone = true;
+    this.page?.close();
+    if (this.browser) browsers.release(this.folder, this.browser);
+  }
+}
+
+// Each connection is one program.
 const server = net.createServer((socket) => {
-  const page = new PageSession(devtools, (line) => socket.write(line + '\n'));
+  const program = new Program(socket);
   // Only the text that came since the last search is searched for a line's end: a response with
   // a large body comes in thousands of chunks.
   let buffered = '';
@@ -52,21 +80,21 @@ const server = net.createServer((socket) => {
       const line = buffered.slice(0, end);
       buffered = buffered.slice(end + 1);
       searched = 0;
-      page.command(line.split('\t'));
+      program.command(line.split('\t'));
     }
   });
-  socket.on('close', () => page.close());
-  socket.on('error', () => page.close());
+  socket.on('close', () => program.close());
+  socket.on('error', () => program.close());
 });
 
 for (const signal of ['SIGTERM', 'SIGINT']) {
-  process.on(signal, () => {
-    chromium.kill('SIGKILL');
+  process.on(signal, async () => {
+    server.close();
+    await browsers.closeAll();
     process.exit(0);
   });
 }
 
-await devtools.send('Target.setDiscoverTargets', { discover: true });
 server.listen(0, '127.0.0.1', () => {
   process.stdout.write(`relay listening on ${server.address().port}\n`);
 });

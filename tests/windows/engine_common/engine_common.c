@@ -51,6 +51,17 @@ const IID* const settings_interfaces[] = {&IID_ICoreWebView2Settings,  &IID_ICor
 
 const IID* const profile_interfaces[] = {&IID_ICoreWebView2Profile, NULL};
 
+const IID* const* webview_interfaces_of_runtime(const char* older_runtime) {
+  static const IID* without_22[sizeof webview_interfaces / sizeof *webview_interfaces];
+  if (GetEnvironmentVariableA(older_runtime, NULL, 0) == 0) return webview_interfaces;
+  size_t kept = 0;
+  for (const IID* const* next = webview_interfaces; *next != NULL; ++next) {
+    if (!IsEqualIID(*next, &IID_ICoreWebView2_22)) without_22[kept++] = *next;
+  }
+  without_22[kept] = NULL;
+  return without_22;
+}
+
 wchar_t* wide(const char* text) {
   int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, NULL, 0);
   wchar_t* result = malloc((size_t)size * sizeof *result);

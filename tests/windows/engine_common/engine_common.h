@@ -15,6 +15,10 @@ extern const IID* const controller_interfaces[];
 extern const IID* const webview_interfaces[];
 extern const IID* const settings_interfaces[];
 extern const IID* const profile_interfaces[];
+/* The web view's list, without ICoreWebView2_22 when the environment variable `older_runtime` is
+ * set: then the web view is that of an older runtime, whose filter cannot ask for the requests of
+ * service and shared workers. */
+const IID* const* webview_interfaces_of_runtime(const char* older_runtime);
 
 /* UTF-8 as UTF-16, with malloc. */
 wchar_t* wide(const char* text);

@@ -351,22 +351,9 @@ EVENT(ProcessFailed, process_failed, ICoreWebView2ProcessFailedEventHandler)
   webview_table.add_##name = add_##name; \
   webview_table.remove_##name = remove_##name;
 
-/* With STANDIN_WITHOUT_SOURCE_KINDS set, the web view is that of a runtime older than
- * ICoreWebView2_22, whose filter cannot ask for the requests of service and shared workers. The
- * stand-in raises every request it plays whatever the filter, so it cannot show which requests
- * such a runtime misses: only that the program adapts to the older interface. */
-static const IID* const* older_runtime_interfaces(void) {
-  static const IID* without_22[64];
-  if (GetEnvironmentVariableA("STANDIN_WITHOUT_SOURCE_KINDS", NULL, 0) == 0)
-    return webview_interfaces;
-  size_t kept = 0;
-  for (const IID* const* next = webview_interfaces; *next != NULL; ++next) {
-    if (!IsEqualIID(*next, &IID_ICoreWebView2_22)) without_22[kept++] = *next;
-  }
-  without_22[kept] = NULL;
-  return without_22;
-}
-
+/* The stand-in raises every request it plays whatever the filter, so an older runtime
+ * (STANDIN_WITHOUT_SOURCE_KINDS) cannot show which requests such a runtime misses: only that the
+ * program adapts to the older interface. */
 ICoreWebView2* webview_create(void) {
   table_init(&settings_table, sizeof settings_table);
   settings_table.put_IsStatusBarEnabled = put_IsStatusBarEnabled;
@@ -408,7 +395,8 @@ ICoreWebView2* webview_create(void) {
   table_init(&script_result_table, sizeof script_result_table);
   script_result_table.get_Succeeded = result_succeeded;
   object_init(&script_result, &script_result_table, script_result_interfaces);
-  object_init(&webview, &webview_table, older_runtime_interfaces());
+  object_init(&webview, &webview_table,
+              webview_interfaces_of_runtime("STANDIN_WITHOUT_SOURCE_KINDS"));
   the_webview = (ICoreWebView2*)&webview;
   return the_webview;
 }
