@@ -52,7 +52,7 @@ std::optional<Delivery> delivery_of(const std::string& script, ChannelDataQueue&
     return Delivery{number_at(match, 1), number_at(match, 2)};
   }
   if (!std::regex_search(script, match, fetched)) return std::nullopt;
-  util::Result<ChannelData> body = queue.take(number_at(match, 1), "main");
+  util::Result<ChannelData> body = queue.take(number_at(match, 1), {"main", ""});
   if (!body) return std::nullopt;
   return Delivery{number_in(std::get<access::InvokeSuccess>(body.value()).json),
                   number_at(match, 2)};

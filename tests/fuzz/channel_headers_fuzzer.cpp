@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)bridge::parse_channel_reference(text);
 
   bridge::ChannelDataQueue queue;
-  queue.push("main", access::InvokeSuccess{"[1]"});
-  queue.push("other", access::InvokeRawSuccess{{1, 2}});
+  queue.push({"main", ""}, access::InvokeSuccess{"[1]"});
+  queue.push({"other", ""}, access::InvokeRawSuccess{{1, 2}});
   commands::ChannelFetchPlugin plugin(queue);
   int replies = 0;
   access::InvokeRequest request{

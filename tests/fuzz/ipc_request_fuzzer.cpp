@@ -3,7 +3,9 @@
 
 #include <optional>
 
+#include "bridge/document_token.h"
 #include "bridge/ipc_protocol.h"
+#include "bridge/ipc_request.h"
 #include "bridge_test_support.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
@@ -28,11 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bridge::testing::FakePage page;
   const bridge::IpcProtocol protocol(page.webview, page.main_thread.poster(), keys.gate,
                                      echo_arguments);
+  access::HttpRequest request = fuzz::http_request("POST", fuzz::as_text(data, size));
+  const std::optional<std::string_view> token =
+      access::find_header(request.headers, bridge::kDocumentTokenHeader);
+  const bool untokened = !token || !bridge::is_document_token(*token);
   std::optional<access::HttpResponse> response;
-  protocol.handle(fuzz::http_request("POST", fuzz::as_text(data, size)),
-                  [&](access::HttpResponse r) { response = std::move(r); });
+  protocol.handle(std::move(request), [&](access::HttpResponse r) { response = std::move(r); });
   page.main_thread.run_pending();
-  fuzz::require(response.has_value() || !keys.drops.str().empty(),
-                "every POST is answered or dropped for its key");
+  fuzz::require(response.has_value() || !keys.drops.str().empty() || untokened,
+                "every POST is answered, or dropped for its key or for naming no document");
   return 0;
 }
