@@ -27,6 +27,7 @@ constexpr size_t kThreads = 8;
 constexpr uint32_t kCalls = 100'000;
 constexpr char kKey[] = "abcdefghij0123456789";
 constexpr char kDocument[] = "https://editor.quarvex.com/";
+constexpr char kDocumentToken[] = "00112233445566778899aabbccddeeff";
 
 // Call n comes from web view n % 4 and goes over the ipc protocol when (n / 4) is even. Its
 // callbacks are 2n + 1 and 2n + 2; every third call fails, the others answer a number or an array.
@@ -134,6 +135,7 @@ class ReplyStress : public ::testing::Test {
         .headers = {{"Origin", kDocument},
                     {"Content-Type", "application/json"},
                     {std::string(kInvokeKeyHeader), kKey},
+                    {std::string(kDocumentTokenHeader), kDocumentToken},
                     {std::string(kCallbackHeader), std::to_string(call.success_callback())},
                     {std::string(kErrorHeader), std::to_string(call.error_callback())}},
         .body = {body.begin(), body.end()},
