@@ -197,12 +197,12 @@ void WebView2PageBridge::on_process_failed(ICoreWebView2ProcessFailedEventArgs* 
   if (browser_gone) target_->forget_webview();
   // After the calls the failed document sent before it, which run from the loop: a listener one
   // of them registers goes with its document instead of reaching the reloaded one.
-  run_outside_event([this, browser_gone] {
+  run_outside_event([this] {
     if (bridge_->document_gone) bridge_->document_gone();
-    if (!browser_gone && crash_reload_.allows_reload(std::chrono::steady_clock::now())) {
-      webview_->Reload();
-    }
   });
+  if (!browser_gone && crash_reload_.allows_reload(std::chrono::steady_clock::now())) {
+    webview_->Reload();
+  }
 }
 
 // The shell's hosts are answered in every web view, with or without a bridge or local content,
