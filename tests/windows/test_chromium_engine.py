@@ -29,6 +29,8 @@ PAGES = pathlib.Path(__file__).parent / "chromium_engine" / "pages"
 HOSTILE_PAGES = windows_build.REPO_ROOT / "tests" / "e2e" / "hostile_page"
 PROGRAMS = windows_build.BUILD_DIR / "tests" / "windows" / "chromium_engine"
 REPORT_TIMEOUT = 120
+FOCUS_GAINED = {"page": "focus", "focused": True}
+FOCUS_LOST = {"page": "focus", "focused": False}
 EXIT_TIMEOUT = 60
 ENGINE_PREFIX = "engine: "
 IPC_ORIGIN = "http://ipc.localhost/"
@@ -164,15 +166,22 @@ def move_focus_away_and_back(program):
     """The focus reports of the page while the X focus goes to the root window and a window
     manager's message hands it back to the program's window. (Wine deactivates a window that
     loses the X focus, but activates one only on that message: a plain XSetInputFocus to it is
-    not enough.)"""
+    not enough.)
+
+    Whether the window took the focus when it was shown depends on where the pointer was and on
+    how late that news comes, so the window is handed the focus first: every report up to the
+    loss is then one of it having the focus. Returns the reports up to and including the first
+    loss, and the one after the focus is handed back."""
     display = Display()
     try:
         [window] = display.windows_of(program.process.pid)
-        display.take_focus_away()
-        changes = [ChromiumRun.report_of(program, "focus")]
         display.hand_focus_to(window)
-        changes.append(ChromiumRun.report_of(program, "focus"))
-        return changes
+        display.take_focus_away()
+        until_lost = []
+        while not until_lost or until_lost[-1] not in (None, FOCUS_LOST):
+            until_lost.append(ChromiumRun.report_of(program, "focus"))
+        display.hand_focus_to(window)
+        return until_lost, ChromiumRun.report_of(program, "focus")
     finally:
         display.close()
 
@@ -339,8 +348,11 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
         # the engine makes the engine report it.
         self.assertIn("ok", self.run_.first["listenFocus"])
         self.assertIn("ok", self.run_.first["listenBlur"])
-        self.assertEqual(self.run_.focus_changes, [{"page": "focus", "focused": False},
-                                                   {"page": "focus", "focused": True}])
+        until_lost, after_hand_back = self.run_.focus_changes
+        self.assertEqual(until_lost[-1], FOCUS_LOST, until_lost)
+        for report in until_lost[:-1]:
+            self.assertEqual(report, FOCUS_GAINED, until_lost)
+        self.assertEqual(after_hand_back, FOCUS_GAINED)
 
     def test_a_window_the_page_opens_is_taken_by_the_program_and_closed(self):
         # Chromium made the popup and let the program decide; handled, the popup went away.
