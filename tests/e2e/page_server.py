@@ -27,6 +27,8 @@ class PageServer:
         self.passed_over = []
         # A page that fetches /resume waits for the test to set it.
         self.resume = threading.Event()
+        # Paths whose answers wait for the test (see hold).
+        self._held = {}
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), self._handler())
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 
@@ -57,6 +59,13 @@ class PageServer:
             self.passed_over.append(self.reports.get())
         return self.passed_over
 
+    def hold(self, path):
+        """Holds the answer to `path` until the event returned is set; the request's arrival is
+        reported as the page "held"."""
+        release = threading.Event()
+        self._held[path] = release
+        return release
+
     def _handler(self):
         server = self
 
@@ -70,6 +79,9 @@ class PageServer:
                     server.resume.wait(timeout=_RESUME_TIMEOUT)
                     self._send("text/plain", b"")
                     return
+                if self.path in server._held:
+                    server.reports.put({"page": "held", "path": self.path})
+                    server._held[self.path].wait(timeout=_RESUME_TIMEOUT)
                 name = server.index if self.path in ("/", "/csp") else self.path.lstrip("/")
                 page_file = _PAGE_TOOLS if name == _PAGE_TOOLS.name else server.page_dir / name
                 if "/" in name or not page_file.is_file():

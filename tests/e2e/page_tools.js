@@ -1,6 +1,7 @@
 // What the test pages share: a call's outcome as data, reports to the test server at
-// `window.reportAddress`, and a policy against the ipc protocol. Local pages are given the address
-// by report_address.js; the server serves this file to the pages on loopback too.
+// `window.reportAddress`, a policy against the ipc protocol, and records of the page's own. Local
+// pages are given the address by report_address.js; the server serves this file to the pages on
+// loopback too.
 const internals = window.__SHELL_INTERNALS__;
 
 async function outcome(promise) {
@@ -28,4 +29,15 @@ function blockIpcFetches() {
   policy.content = `connect-src 'self' ${new URL(window.reportAddress, location.href).origin}`;
   document.head.append(policy);
   return blocked;
+}
+
+// The JSON text of a record without its last member, the key; `payload` is JSON text itself.
+function recordWithoutKey(cmd, payload, callback = 1, error = 2) {
+  const ids = `"callback":${callback},"error":${error}`;
+  return `{"cmd":${JSON.stringify(cmd)},${ids},"payload":${payload},"options":{},`;
+}
+
+// Hands `text` to the bridge's world as an awaited call, which the world completes with the key.
+function sendAwaited(text) {
+  window.dispatchEvent(new CustomEvent('ipc:call', { detail: text }));
 }
