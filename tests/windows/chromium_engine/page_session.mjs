@@ -19,7 +19,7 @@ const ANSWER_WAIT_MS = 10000;
 const NEW_WINDOW_WAIT_MS = 5000;
 // How long a window Chromium made has to ask for its first document before the program is asked
 // about it as a blank window.
-const FIRST_DOCUMENT_WAIT_MS = 1000;
+const FIRST_DOCUMENT_WAIT_MS = 3000;
 
 export const decode = (base64) => Buffer.from(base64, 'base64').toString('utf8');
 export const encode = (text) => Buffer.from(text ?? '', 'utf8').toString('base64');
