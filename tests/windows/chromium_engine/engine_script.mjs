@@ -26,7 +26,9 @@ function openScript(prefix) {
   const Address = URL;
   const sameWindow = /^_(self|parent|top)$/i;
   const requested = (address) =>
-    address === undefined || address === '' ? 'about:blank' : new Address(String(address), document.baseURI).href;
+    address === undefined || address === ''
+      ? 'about:blank'
+      : new Address(String(address), document.baseURI).href;
   window.open = function open(...request) {
     if (sameWindow.test(String(request[1] ?? ''))) return apply(chromiumOpen, window, request);
     let address;
