@@ -102,21 +102,16 @@ class WindowOpenAsksTheProgram(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls._folder = tempfile.TemporaryDirectory()
+        folder = cls.enterClassContext(tempfile.TemporaryDirectory())
         cls.port = free_port()
-        cls.server = PageServer(cls.port, PAGES / "opener").__enter__()
-        cls.relay = engine_session.Relay().__enter__()
-        cls.library = FakeLibrary(cls.relay.address)
-        ok, error, _ = cls.library.call("environment", encode(cls._folder.name), "", "")
-        assert ok, error
-        assert cls.library.call("open", "0")[0]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.library.close()
-        cls.relay.__exit__()
-        cls.server.__exit__()
-        cls._folder.cleanup()
+        cls.server = cls.enterClassContext(PageServer(cls.port, PAGES / "opener"))
+        relay = cls.enterClassContext(engine_session.Relay())
+        cls.library = FakeLibrary(relay.address)
+        cls.addClassCleanup(cls.library.close)
+        for op, *fields in (("environment", encode(folder), "", ""), ("open", "0")):
+            ok, error, _ = cls.library.call(op, *fields)
+            if not ok:
+                raise RuntimeError(f"{op}: {error}")
 
     def setUp(self):
         self.origin = f"http://127.0.0.1:{self.port}"
