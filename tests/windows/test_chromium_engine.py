@@ -354,9 +354,9 @@ class LocalPageInChromium(EngineRecordChecks, unittest.TestCase):
             self.assertEqual(report, FOCUS_GAINED, until_lost)
         self.assertEqual(after_hand_back, FOCUS_GAINED)
 
-    def test_a_window_the_page_opens_is_taken_by_the_program_and_closed(self):
-        # Chromium made the popup and let the program decide; handled, the popup went away.
-        self.assertEqual(self.run_.first["openedWindow"], "closed")
+    def test_a_window_the_page_opens_is_taken_by_the_program_and_never_made(self):
+        self.assertEqual(self.run_.first["openedWindow"], "not made")
+        self.assertIn("new window about:blank handled 1", self.run_.engine)
 
     def test_a_cross_origin_frame_gets_no_bridge_and_no_key(self):
         frame = self.run_.frame
@@ -426,9 +426,9 @@ class PseudoHostOnAnotherPort(EngineRecordChecks, unittest.TestCase):
 
 
 class NewWindowsInChromium(EngineRecordChecks, unittest.TestCase):
-    """The hosted page follows a link to a new window and opens one with window.open, both at
-    addresses of its own server. The program handles both requests, so Chromium's windows for
-    them are closed before they fetch anything."""
+    """The hosted page follows a link to a new window and opens one with window.open at a
+    relative address, both on its own server. The program handles both requests: window.open
+    gives null, and neither address is ever fetched."""
 
     @classmethod
     def setUpClass(cls):
@@ -436,20 +436,25 @@ class NewWindowsInChromium(EngineRecordChecks, unittest.TestCase):
 
         def drive(run, server, program, relay):
             run.page = run.report_of(server, "new-window")
-            run.decided = program.wait_for_line(f"{ENGINE_PREFIX}new window handled 1",
-                                                REPORT_TIMEOUT, count=2)
+            run.decided = program.wait_for_line(f"{ENGINE_PREFIX}new window ", REPORT_TIMEOUT,
+                                                count=2)
             run.server = server
 
         cls.run_ = ChromiumRun("quarvex_chromium_remote.exe", PAGES / "new_window", drive)
 
-    def test_no_handled_window_fetches_its_address(self):
+    def test_handled_windows_are_never_made_nor_fetched(self):
         self.assertIsNotNone(self.run_.page, self.run_.stderr)
         self.assertTrue(self.run_.decided, self.run_.stderr)
-        # Chromium hands window.open its window before the program decides: closed, not null.
-        self.assertEqual(self.run_.page["opened"], "closed")
+        self.assertEqual(self.run_.page["opened"], "null")
         served = self.run_.server.requested_paths
         self.assertNotIn("/opened.html", served)
         self.assertNotIn("/linked.html", served)
+
+    def test_the_program_is_asked_with_the_resolved_addresses(self):
+        origin = f"http://127.0.0.1:{self.run_.port}"
+        asked = [line for line in self.run_.engine if line.startswith("new window ")]
+        self.assertCountEqual(asked, [f"new window {origin}/opened.html handled 1",
+                                      f"new window {origin}/linked.html handled 1"])
 
 
 class ProfileOfTheEnvironment(unittest.TestCase):

@@ -9,6 +9,7 @@ import { spawn } from 'node:child_process';
 import path from 'node:path';
 
 import { DevTools } from './devtools.mjs';
+import { within } from './within.mjs';
 
 export const INVALID_STATE = 'invalid state';
 const START_WAIT_MS = 30000;
@@ -29,10 +30,6 @@ const FIXED_ARGUMENTS = [
 // The runtime reads its browser arguments as a command line; these have no quoted spaces.
 function splitArguments(text) {
   return text.split(/\s+/).filter((argument) => argument !== '');
-}
-
-function within(milliseconds, promise) {
-  return Promise.race([promise, new Promise((resolve) => setTimeout(resolve, milliseconds).unref())]);
 }
 
 class Browser {

@@ -1,11 +1,53 @@
 // The engine's own document script, run before any script the program adds and in every frame:
-// `window.chrome.webview` with `postMessage` and its `message` event, and `window.close()` as a
-// request to the program. Messages leave through a DevTools binding whose calls Chromium reports
-// with the calling context, from which the relay takes the sender's frame and address itself:
-// nothing the page writes names the sender.
+// `window.chrome.webview` with `postMessage` and its `message` event, `window.close()` as a
+// request to the program, and `window.open` that asks the program first. Messages leave through a
+// DevTools binding whose calls Chromium reports with the calling context, from which the relay
+// takes the sender's frame and address itself: nothing the page writes names the sender.
 export const BINDING = '__chromiumEngineMessage';
 
-export const engineScript = `(() => {
+// What the page's window.open gets as the program's answer (see `openScript`).
+export const OPEN_HANDLED = '1';
+export const OPEN_NOT_HANDLED = '0';
+// Told after a window.open the program left to Chromium has returned.
+export const OPEN_RETURNED = 'o';
+
+// Chromium makes a window.open's window before DevTools hears of it, so the program's decision
+// has to come first: the page's call stops in a prompt, which only the relay answers (it knows
+// the prompt by `prefix`, which no page script can read), and returns null for a handled request
+// without calling Chromium's window.open at all. A target that names an existing browsing context
+// of the page's own is Chromium's alone: no new window. An address that does not parse is left to
+// Chromium's window.open to refuse. A prompt that is not shown (a sandboxed frame without modals,
+// a document being unloaded) leaves the call to Chromium, whose new target is then held instead.
+function openScript(prefix) {
+  return `
+  const chromiumOpen = window.open;
+  const showPrompt = window.prompt;
+  const apply = Reflect.apply;
+  const Address = URL;
+  const sameWindow = /^_(self|parent|top)$/i;
+  const requested = (address) =>
+    address === undefined || address === ''
+      ? 'about:blank'
+      : new Address(String(address), document.baseURI).href;
+  window.open = function open(...request) {
+    if (sameWindow.test(String(request[1] ?? ''))) return apply(chromiumOpen, window, request);
+    let address;
+    try {
+      address = requested(request[0]);
+    } catch {
+      return apply(chromiumOpen, window, request);
+    }
+    const answer = apply(showPrompt, window, [${JSON.stringify(prefix)} + address]);
+    if (answer === '${OPEN_HANDLED}') return null;
+    try {
+      return apply(chromiumOpen, window, request);
+    } finally {
+      if (answer === '${OPEN_NOT_HANDLED}') send('${OPEN_RETURNED}');
+    }
+  };`;
+}
+
+export const engineScript = (openPrefix) => `(() => {
   const send = globalThis.${BINDING};
   if (typeof send !== 'function') return;
   delete globalThis.${BINDING};
@@ -34,7 +76,7 @@ export const engineScript = `(() => {
       configurable: true,
       writable: true,
     });
-  }
+  }${openScript(openPrefix)}
 })();`;
 
 // Runs in the top document to hand it a message posted by the program.

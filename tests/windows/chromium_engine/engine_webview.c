@@ -289,7 +289,9 @@ static void on_new_window(char** fields) {
   free(uri);
   RAISE(handlers.new_window, ICoreWebView2NewWindowRequestedEventHandler, the_webview, args);
   BOOL handled = new_window_handled(args);
-  say("new window handled %d", handled ? 1 : 0);
+  char* address = base64_text(fields[2]);
+  say("new window %s handled %d", address, handled ? 1 : 0);
+  free(address);
   link_send("handled\t%s\t%d", fields[1], handled ? 1 : 0);
   ICoreWebView2NewWindowRequestedEventArgs_Release(args);
 }

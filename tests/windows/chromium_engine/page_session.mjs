@@ -1,9 +1,25 @@
 // One engine library's web view: a Chromium page target with its frames, the commands the
 // library sends and the events it is told of (the line format is described in relay.mjs).
 
-import { BINDING, deliveryScript, engineScript } from './engine_script.mjs';
+import { randomUUID } from 'node:crypto';
+
+import {
+  BINDING,
+  OPEN_HANDLED,
+  OPEN_NOT_HANDLED,
+  OPEN_RETURNED,
+  deliveryScript,
+  engineScript,
+} from './engine_script.mjs';
+import { within } from './within.mjs';
 
 const ANSWER_WAIT_MS = 10000;
+// How long a page's window.open waits for the program before it is taken as handled: the call
+// returns null and no window is made.
+const NEW_WINDOW_WAIT_MS = 5000;
+// How long a window Chromium made has to ask for its first document before the program is asked
+// about it as a blank window.
+const FIRST_DOCUMENT_WAIT_MS = 3000;
 
 export const decode = (base64) => Buffer.from(base64, 'base64').toString('utf8');
 export const encode = (text) => Buffer.from(text ?? '', 'utf8').toString('base64');
@@ -55,9 +71,12 @@ export class PageSession {
     this.contexts = new Map();
     this.frameUrls = new Map();
     this.popups = new Map();
+    this.popupAddresses = new Map();
     this.workers = new Map();
     this.questions = new Map();
     this.nextQuestion = 1;
+    this.openPrefix = `${randomUUID()} `;
+    this.openDecided = false;
     this.targetId = null;
     this.session = null;
     this.closed = false;
@@ -123,7 +142,7 @@ export class PageSession {
     await this.send('Page.enable', {}, sessionId);
     await this.send('Runtime.enable', {}, sessionId);
     await this.send('Runtime.addBinding', { name: BINDING }, sessionId);
-    for (const source of [engineScript, ...this.scripts]) {
+    for (const source of [engineScript(this.openPrefix), ...this.scripts]) {
       await this.send('Page.addScriptToEvaluateOnNewDocument', { source }, sessionId);
     }
     await this.send(
@@ -262,7 +281,10 @@ export class PageSession {
   }
 
   async requestPaused({ requestId, request, frameId, resourceType, redirectedRequestId }) {
-    if (this.popups.has(frameId)) return this.releaseOrDrop(requestId, await this.popups.get(frameId));
+    if (this.popups.has(frameId)) {
+      if (resourceType === 'Document') this.popupAddresses.get(frameId)?.(request.url);
+      return this.releaseOrDrop(requestId, await this.popups.get(frameId));
+    }
     if (this.targetId === null) return this.proceed(requestId);
     if (resourceType === 'Document' && frameId === this.targetId) {
       const cancel = await this.ask('navigationStarting', encode(request.url), redirectedRequestId ? 1 : 0);
@@ -325,6 +347,10 @@ export class PageSession {
   bindingCalled({ name, payload, executionContextId }, sessionId) {
     if (name !== BINDING) return;
     const frameId = this.contexts.get(`${sessionId}|${executionContextId}`);
+    if (frameId !== undefined && payload === OPEN_RETURNED) {
+      this.openDecided = false;
+      return;
+    }
     if (frameId === undefined || frameId !== this.targetId) return;
     if (payload === 'f') {
       this.fullscreenChanged();
@@ -360,17 +386,46 @@ export class PageSession {
     this.emit('fullscreen', result.value ? 1 : 0);
   }
 
-  // Chromium has made the window by the time it tells of it, and holding its target before it
-  // starts leaves the opener's window.open waiting for good once the target is closed. Its
-  // documents are held instead (see requestPaused) until the program has decided.
+  // The page's window.open waits in the engine script's prompt until the program has decided: a
+  // handled request makes no window, one left to Chromium is not asked about again when its
+  // target comes.
+  async windowOpening({ type, message }, sessionId) {
+    if (type !== 'prompt' || !message.startsWith(this.openPrefix)) return;
+    const address = message.slice(this.openPrefix.length);
+    const handled = await within(NEW_WINDOW_WAIT_MS, this.ask('newWindow', encode(address)), true);
+    this.openDecided = !handled;
+    const promptText = handled ? OPEN_HANDLED : OPEN_NOT_HANDLED;
+    await this.send('Page.handleJavaScriptDialog', { accept: true, promptText }, sessionId);
+  }
+
+  // Windows made another way (a link to a new window, a window.open the engine script did not
+  // replace): Chromium has made the window by the time it tells of it, and holding its target
+  // before it starts leaves the opener's window.open waiting for good once the target is closed.
+  // Its documents are held instead (see requestPaused) until the program has decided.
   async targetCreated({ targetInfo }) {
     const workerSource = WORKER_SOURCES[targetInfo.type];
     if (workerSource) this.workers.set(targetInfo.targetId, workerSource);
     if (targetInfo.type !== 'page' || targetInfo.openerId !== this.targetId) return;
-    const decision = this.ask('newWindow', encode(targetInfo.url || 'about:blank'));
+    if (this.openDecided) {
+      this.openDecided = false;
+      this.popups.set(targetInfo.targetId, Promise.resolve(false));
+      return;
+    }
+    const decision = this.popupAddress(targetInfo).then((address) =>
+      this.ask('newWindow', encode(address)),
+    );
     this.popups.set(targetInfo.targetId, decision);
     const handled = await decision;
     if (handled) await this.send('Target.closeTarget', { targetId: targetInfo.targetId }).catch(() => {});
+  }
+
+  // Chromium names no address when it makes the window: the program is told the address of the
+  // window's first document, or a blank window's when none comes.
+  async popupAddress({ targetId, url }) {
+    const firstDocument = new Promise((resolve) => this.popupAddresses.set(targetId, resolve));
+    const address = await within(FIRST_DOCUMENT_WAIT_MS, firstDocument, url || 'about:blank');
+    this.popupAddresses.delete(targetId);
+    return address;
   }
 
   close() {
@@ -460,6 +515,9 @@ const EVENTS = {
   },
   'Runtime.bindingCalled'(params, sessionId) {
     if (this.sessions.has(sessionId)) this.bindingCalled(params, sessionId);
+  },
+  'Page.javascriptDialogOpening'(params, sessionId) {
+    if (this.sessions.has(sessionId)) this.windowOpening(params, sessionId).catch(() => {});
   },
   'Target.targetCreated'(params) {
     this.targetCreated(params).catch(() => {});
