@@ -69,6 +69,8 @@ def _load_xlib():
     xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                 ctypes.POINTER(_ClientMessage)]
     xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    xlib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
+                                    ctypes.POINTER(ctypes.c_int)]
     xlib.XFree.argtypes = [ctypes.c_void_p]
     xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
@@ -141,6 +143,28 @@ class Display:
         """What a window manager sends to the window the user picks: the window takes the keyboard
         focus itself."""
         self._send_protocol_message(window, "WM_TAKE_FOCUS")
+
+    def holds_focus(self, window):
+        """Whether the keyboard focus is on `window` or on a window inside it."""
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        self._xlib.XGetInputFocus(self._display, ctypes.byref(focus), ctypes.byref(revert))
+        current = focus.value
+        while current not in (0, 1, self._root):  # None, PointerRoot, the root
+            if current == window:
+                return True
+            current = self._parent(current)
+        return False
+
+    def _parent(self, window):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self._xlib.XQueryTree(self._display, window, ctypes.byref(root),
+                                     ctypes.byref(parent), ctypes.byref(children),
+                                     ctypes.byref(count)):
+            return 0
+        if children:
+            self._xlib.XFree(children)
+        return parent.value
 
     def take_focus_away(self):
         """Gives the keyboard focus to the root window, which no program owns."""

@@ -23,6 +23,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).parent / "chromium_engine"))
 
 import engine_session  # noqa: E402
 from page_server import PageServer  # noqa: E402
+from program import wait_until  # noqa: E402
 from x11_windows import Display  # noqa: E402
 
 PAGES = pathlib.Path(__file__).parent / "chromium_engine" / "pages"
@@ -31,6 +32,9 @@ PROGRAMS = windows_build.BUILD_DIR / "tests" / "windows" / "chromium_engine"
 REPORT_TIMEOUT = 120
 FOCUS_GAINED = {"page": "focus", "focused": True}
 FOCUS_LOST = {"page": "focus", "focused": False}
+# Seconds for the page to hear that its window took the focus handed to it; none comes when the
+# window had it already.
+FOCUS_SETTLING_TIMEOUT = 10
 EXIT_TIMEOUT = 60
 ENGINE_PREFIX = "engine: "
 IPC_ORIGIN = "http://ipc.localhost/"
@@ -168,14 +172,21 @@ def move_focus_away_and_back(program):
     loses the X focus, but activates one only on that message: a plain XSetInputFocus to it is
     not enough.)
 
-    Whether the window took the focus when it was shown depends on where the pointer was and on
-    how late that news comes, so the window is handed the focus first: every report up to the
-    loss is then one of it having the focus. Returns the reports up to and including the first
+    Whether the window took the focus when it was shown depends on where the pointer was, so it is
+    first handed the focus, and the focus is taken away only once Wine has passed it on into the
+    engine (the page hears of it), or at once if the window had it already: taken away while Wine
+    is still passing it on, the engine keeps it. Returns the reports up to and including the first
     loss, and the one after the focus is handed back."""
     display = Display()
     try:
         [window] = display.windows_of(program.process.pid)
         display.hand_focus_to(window)
+        if not wait_until(lambda: display.holds_focus(window), REPORT_TIMEOUT):
+            return [None], None
+        try:
+            program.report_of("focus", FOCUS_SETTLING_TIMEOUT)
+        except queue.Empty:
+            pass
         display.take_focus_away()
         until_lost = []
         while not until_lost or until_lost[-1] not in (None, FOCUS_LOST):
