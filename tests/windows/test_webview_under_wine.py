@@ -252,7 +252,8 @@ class StandInEngineTest(unittest.TestCase):
         # stand-in runs an answer's script only in the document holding the token it is bound to.
         refusal = '"Command plugin:app|version not allowed by ACL")'
         replies = [line for line in self.run_.engine()
-                   if line.startswith(("execute script ", "reply for another document "))]
+                   if line.startswith(("execute script ", "reply for another document "))
+                   and "runCallback(" in line]
         self.assertEqual(replies, [
             f"execute script window.__SHELL_INTERNALS__.runCallback(22, {refusal}",
             # Posted with a token of no document.
@@ -262,6 +263,16 @@ class StandInEngineTest(unittest.TestCase):
             "reply for another document did nothing: "
             f"window.__SHELL_INTERNALS__.runCallback(52, {refusal}",
         ])
+
+    def test_an_event_emitted_as_its_page_leaves_is_not_delivered_to_the_next_document(self):
+        # Emitted in the task that navigated: the shell delivers it while the next document is
+        # shown, and the stand-in runs it only in the document that listened.
+        record = "\n".join(self.run_.lines)
+        delivery = (r"(execute script|reply for another document did nothing:) \(function \(\) \{"
+                    r"\n\s*const deliver = window\.__internal_unstable_listeners_function_id__;"
+                    r"[^}]*payload: \"for the page that left\"")
+        self.assertEqual([found.group(1) for found in re.finditer(delivery, record)],
+                         ["reply for another document did nothing:"])
 
     def test_a_message_without_a_document_token_is_dropped(self):
         self.assertNotIn("runCallback(32,", "\n".join(self.run_.engine()))

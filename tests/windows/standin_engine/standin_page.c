@@ -12,6 +12,8 @@
 #define IPC_VERSION "http://ipc.localhost/plugin%3Aapp%7Cversion"
 #define IPC_BUNDLE_TYPE "http://ipc.localhost/plugin%3Aapp%7Cbundle_type"
 #define IPC_TOGGLE_MAXIMIZE "http://ipc.localhost/plugin%3Awindow%7Cinternal_toggle_maximize"
+#define IPC_LISTEN "http://ipc.localhost/plugin%3Aevent%7Clisten"
+#define IPC_EMIT "http://ipc.localhost/plugin%3Aevent%7Cemit"
 #define STEP_MILLISECONDS 30
 
 /* ---- event arguments ---- */
@@ -143,8 +145,8 @@ static void load(const wchar_t* uri) {
 }
 
 /* As the send script calls: with the current document's token. */
-static void call_app_failing(const char* label, const char* uri, const char* origin,
-                             const char* key, ResourceFailure failure) {
+static void call_with_body(const char* label, const char* uri, const char* origin, const char* key,
+                           const char* body, ResourceFailure failure) {
   raise_resource_request(&(ResourceRequest){
       .label = label,
       .method = "POST",
@@ -152,9 +154,20 @@ static void call_app_failing(const char* label, const char* uri, const char* ori
       .names = {"Origin", "Content-Type", "Shell-Callback", "Shell-Error", "Shell-Invoke-Key",
                 "Shell-Document-Token"},
       .values = {origin, "application/json", "11", "12", key, webview_document_token()},
-      .body = "{}",
+      .body = body,
       .failure = failure,
   });
+}
+
+static void call_app_failing(const char* label, const char* uri, const char* origin,
+                             const char* key, ResourceFailure failure) {
+  call_with_body(label, uri, origin, key, "{}", failure);
+}
+
+/* A call of the local page with `body`. */
+static void call_local(const char* label, const char* uri, const char* body) {
+  call_with_body(label, uri, "http://quarvex.localhost", webview_invoke_key(), body,
+                 RESOURCE_HANDED_OVER);
 }
 
 static void call_app(const char* label, const char* uri, const char* origin, const char* key) {
@@ -211,6 +224,8 @@ static void step_messages(void);
 static void step_local_page(void);
 static void step_body_reads(void);
 static void step_window_commands(void);
+static void step_listen(void);
+static void step_emit_and_leave(void);
 static void step_renderer_crash(void);
 static void step_engine_window_replaced(void);
 static void step_window_actions(void);
@@ -338,6 +353,21 @@ static void step_body_reads(void) {
 static void step_window_commands(void) {
   call_app("local-maximize", IPC_TOGGLE_MAXIMIZE, "http://quarvex.localhost", webview_invoke_key());
   call_app("local-restore", IPC_TOGGLE_MAXIMIZE, "http://quarvex.localhost", webview_invoke_key());
+  later(STEP_MILLISECONDS, step_listen);
+}
+
+static void step_listen(void) {
+  call_local("local-listen", IPC_LISTEN,
+             "{\"event\":\"leaving\",\"target\":{\"kind\":\"Any\"},\"handler\":77}");
+  later(STEP_MILLISECONDS, step_emit_and_leave);
+}
+
+/* The event emitted in the task that navigates: the shell delivers it once the next document is
+ * shown, before it hears of the navigation. */
+static void step_emit_and_leave(void) {
+  call_local("local-emit", IPC_EMIT,
+             "{\"event\":\"leaving\",\"payload\":\"for the page that left\"}");
+  load(L"" LOCAL_PAGE);
   later(STEP_MILLISECONDS, step_renderer_crash);
 }
 

@@ -199,7 +199,7 @@ add_script(ICoreWebView2_22* self, LPCWSTR script,
 /* A script the shell evaluates runs later, in whatever document the web view shows by then. A
  * reply bound to a document ("window.<reply function>('<token>', () => {\n<script>\n})") runs
  * its script only in the document that drew the token, as the ipc global's function does; a
- * reply to a call left unbound could reach the next document. */
+ * reply or event delivery left unbound could reach the next document. */
 #define BOUND_REPLY_START "window." DOCUMENT_REPLY_FUNCTION "('"
 #define BOUND_REPLY_MIDDLE "', () => {\n"
 #define BOUND_REPLY_END "\n})"
@@ -228,7 +228,8 @@ static void run_script(char* script) {
     run_bound_reply(script);
     return;
   }
-  if (strstr(script, "__SHELL_INTERNALS__.runCallback(") != NULL)
+  if (strstr(script, "__SHELL_INTERNALS__.runCallback(") != NULL ||
+      strstr(script, "__internal_unstable_listeners_function_id__") != NULL)
     fault("reply bound to no document: %s", script);
   say("execute script %s", script);
 }
