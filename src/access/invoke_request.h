@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/url/url.hpp>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -37,7 +36,8 @@ using ReplyChannel = std::function<void(InvokeResponse)>;
 struct InvokeRequest {
   // A command key as sent, such as "plugin:window|title"; a plugin sees the command name alone.
   std::string command{};
-  boost::urls::url url{};
+  // The calling page's address: the text of an absolute URL, as the bridge checked it.
+  std::string url{};
   std::string invoke_key{};
   std::string webview_label{};
   std::string window_label{};

@@ -69,7 +69,7 @@ bool PostMessageHandler::dispatch(std::string_view document_token, std::string_v
   }
   decide_(access::InvokeRequest{
       .command = std::move(record.cmd),
-      .url = std::move(*url),
+      .url = std::string(url->buffer()),
       .invoke_key = std::move(record.invoke_key),
       .webview_label = page_.label(),
       .window_label = page_.webview()->window_label(),

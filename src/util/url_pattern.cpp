@@ -1,6 +1,7 @@
 #include "util/url_pattern.h"
 
 #include <boost/url/grammar/ci_string.hpp>
+#include <boost/url/parse.hpp>
 #include <boost/url/scheme.hpp>
 
 namespace quarvex::util {
@@ -223,8 +224,11 @@ bool UrlPattern::match_component(const Component& component, std::string_view te
   return reached[text.size()];
 }
 
-bool UrlPattern::matches(const boost::urls::url_view& url) const {
-  if (!evaluable_ || !url.has_scheme()) return false;
+bool UrlPattern::matches(std::string_view url_text) const {
+  if (!evaluable_) return false;
+  const auto parsed = boost::urls::parse_uri(url_text);
+  if (!parsed) return false;
+  const boost::urls::url_view& url = *parsed;
   const std::array<std::string, kComponentCount> values = {
       lower_ascii(url.scheme()),
       lower_ascii(url.encoded_host().decode()),

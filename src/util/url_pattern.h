@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <boost/url/url_view.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +21,8 @@ class UrlPattern {
   static Result<UrlPattern> parse(std::string_view constructor_string);
 
   const std::string& source() const { return source_; }
-  bool matches(const boost::urls::url_view& url) const;
+  // `url` is the text of an absolute URL; any other text matches nothing.
+  bool matches(std::string_view url) const;
 
  private:
   struct Part {

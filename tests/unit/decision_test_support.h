@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/url/parse.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -35,7 +34,7 @@ inline std::optional<access::InvokeResponse> decide_once(const access::AccessDec
   int replies = 0;
   decision.decide(access::InvokeRequest{
       .command = std::move(call.command),
-      .url = boost::urls::url(boost::urls::parse_uri(call.url).value()),
+      .url = call.url,
       .invoke_key = std::move(call.key),
       .webview_label = call.webview.value_or(call.window),
       .window_label = std::move(call.window),
