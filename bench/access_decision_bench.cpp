@@ -2,6 +2,7 @@
 
 #include "access/access_decision.h"
 #include "access/context.h"
+#include "access/invoke_request.h"
 #include "commands/plugin_registration.h"
 
 namespace quarvex::bridge {

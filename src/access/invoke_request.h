@@ -8,16 +8,9 @@
 #include <vector>
 
 #include "access/http_message.h"
+#include "access/invoke_success.h"
 
 namespace quarvex::access {
-
-struct InvokeSuccess {
-  std::string json;
-};
-
-struct InvokeRawSuccess {
-  std::vector<uint8_t> bytes;
-};
 
 // Refusals and not-found outcomes are JSON strings.
 struct InvokeFailure {

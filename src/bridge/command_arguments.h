@@ -1,12 +1,15 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "access/invoke_request.h"
 #include "util/result.h"
+
+namespace quarvex::access {
+struct InvokeRequest;
+}  // namespace quarvex::access
 
 namespace quarvex::bridge {
 

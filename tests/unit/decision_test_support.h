@@ -8,6 +8,7 @@
 
 #include "access/access_decision.h"
 #include "access/context.h"
+#include "access/invoke_request.h"
 
 namespace quarvex::bridge::testing {
 
