@@ -6,13 +6,12 @@
 
 #include "access/invoke_key.h"
 #include "access/invoke_key_gate.h"
+#include "access/invoke_request_fwd.h"
 #include "access/origin.h"
 #include "access/permission_authority.h"
 #include "access/plugin_registry.h"
 
 namespace quarvex::access {
-
-struct InvokeRequest;
 
 // Handles commands whose key does not begin with "plugin:"; returns false for a command it does
 // not have, leaving the request untouched.

@@ -7,12 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "access/invoke_request_fwd.h"
 #include "access/permission_entry.h"
 #include "util/result.h"
 
 namespace quarvex::access {
-
-struct InvokeRequest;
 
 // A command namespace reached by "plugin:<name>|<command>" keys.
 class Plugin {

@@ -5,11 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "access/invoke_request_fwd.h"
 #include "util/result.h"
-
-namespace quarvex::access {
-struct InvokeRequest;
-}  // namespace quarvex::access
 
 namespace quarvex::bridge {
 

@@ -6,12 +6,9 @@
 
 #include "access/http_message.h"
 #include "access/invoke_key_gate.h"
+#include "access/invoke_request_fwd.h"
 #include "bridge/web_view_target.h"
 #include "util/result.h"
-
-namespace quarvex::access {
-struct InvokeRequest;
-}  // namespace quarvex::access
 
 namespace quarvex::bridge {
 

@@ -11,13 +11,10 @@
 #include "util/result.h"
 #include "window/file_drop.h"
 #include "window/focus_record.h"
+#include "window/navigation_rule_fwd.h"
 #include "window/theme.h"
 #include "window/window_event.h"
 #include "window/window_state.h"
-
-namespace quarvex::window {
-class NavigationRule;
-}  // namespace quarvex::window
 
 namespace quarvex::shell {
 
