@@ -76,7 +76,7 @@ Origin OriginClassifier::classify(std::string_view page_url) const {
                  is_added_protocol(form_, protocols_, *parsed))) {
     return LocalOrigin{};
   }
-  return RemoteOrigin{page_url};
+  return RemoteOrigin{page_url, util::url_components(page_url)};
 }
 
 std::optional<SchemeHostPort> frontend_dist_address(const app::BuildSettings& build) {

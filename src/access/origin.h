@@ -9,14 +9,18 @@
 #include "access/custom_protocol_registry.h"
 #include "access/protocol_address.h"
 #include "app/config.h"
+#include "util/url_pattern.h"
 
 namespace quarvex::access {
 
 struct LocalOrigin {};
 
-// Refers to the page URL of the request, which outlives the decision.
 struct RemoteOrigin {
+  // The page URL of the request, which outlives the decision.
   std::string_view url;
+  // What the remote entries' patterns compare; nothing when the text is no absolute URL, which no
+  // pattern matches.
+  std::optional<util::UrlComponents> components;
 };
 
 using Origin = std::variant<LocalOrigin, RemoteOrigin>;

@@ -7,6 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarvex;
   const auto [source, address] = fuzz::split_line(fuzz::as_text(data, size));
   const util::Result<util::UrlPattern> pattern = util::UrlPattern::parse(source);
-  if (pattern) (void)pattern.value().matches(address);
+  const auto url = util::url_components(address);
+  if (pattern && url) (void)pattern.value().matches(*url);
   return 0;
 }

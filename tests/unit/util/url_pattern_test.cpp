@@ -17,7 +17,9 @@ TEST_P(UrlPatternMatch, MatchesComponentByComponent) {
   const UrlPatternCase& c = GetParam();
   Result<UrlPattern> pattern = UrlPattern::parse(c.pattern);
   ASSERT_TRUE(pattern.ok()) << pattern.error().message;
-  EXPECT_EQ(pattern.value().matches(c.url), c.matches) << c.pattern << " vs " << c.url;
+  const std::optional<UrlComponents> url = url_components(c.url);
+  ASSERT_TRUE(url.has_value()) << c.url;
+  EXPECT_EQ(pattern.value().matches(*url), c.matches) << c.pattern << " vs " << c.url;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +101,9 @@ TEST(UrlPattern, ManyWildcardsAndGroupsOverALongPathStillDecide) {
   for (const auto& c : cases) {
     Result<UrlPattern> pattern = UrlPattern::parse(c.pattern);
     ASSERT_TRUE(pattern.ok()) << c.pattern;
-    EXPECT_EQ(pattern.value().matches("https://h/" + c.path), c.matches) << c.pattern;
+    const std::optional<UrlComponents> url = url_components("https://h/" + c.path);
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(pattern.value().matches(*url), c.matches) << c.pattern;
   }
 }
 
