@@ -1,9 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <boost/url/parse.hpp>
-
 #include "access/access_decision.h"
 #include "access/context.h"
+#include "access/invoke_request.h"
 #include "commands/plugin_registration.h"
 
 namespace quarvex::bridge {
@@ -11,14 +10,14 @@ namespace {
 
 constexpr char kKey[] = "rX7#k2Lq9-Zt/4Wm+8Vb";
 
-// The decision as the program wires it. Each request is copied from a prepared one, so the page
-// URL arrives parsed; `request_copy` measures that copy alone.
+// The decision as the program wires it. Each request is copied from a prepared one;
+// `request_copy` measures that copy alone.
 class Decision {
  public:
   access::InvokeRequest request(const char* command, const char* url) {
     return access::InvokeRequest{
         .command = command,
-        .url = boost::urls::url(boost::urls::parse_uri(url).value()),
+        .url = url,
         .invoke_key = kKey,
         .webview_label = "main",
         .window_label = "main",

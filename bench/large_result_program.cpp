@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "access/context.h"
+#include "access/invoke_request.h"
 #include "platform/gtk/gtk_platform.h"
 #include "program/process_entry.h"
 #include "program/startup.h"

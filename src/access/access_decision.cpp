@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "access/channel_plugin.h"
+#include "access/invoke_request.h"
 #include "access/permission_manifests.h"
 
 namespace quarvex::access {

@@ -6,7 +6,7 @@
 
 #include "access/invoke_key.h"
 #include "access/invoke_key_gate.h"
-#include "access/invoke_request.h"
+#include "access/invoke_request_fwd.h"
 #include "access/origin.h"
 #include "access/permission_authority.h"
 #include "access/plugin_registry.h"

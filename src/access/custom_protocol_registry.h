@@ -1,10 +1,11 @@
 #pragma once
 
-#include <boost/url/grammar/ci_string.hpp>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "util/ascii_case_less.h"
 
 namespace quarvex::access {
 
@@ -17,7 +18,7 @@ class CustomProtocolRegistry {
 
  private:
   mutable std::mutex mutex_;
-  std::set<std::string, boost::urls::grammar::ci_less> names_;
+  std::set<std::string, util::AsciiCaseLess> names_;
 };
 
 }  // namespace quarvex::access

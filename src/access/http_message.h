@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/url/grammar/ci_string.hpp>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -8,10 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "util/ascii_case_less.h"
+
 namespace quarvex::access {
 
 // Header names compare without regard to ASCII case, as in HTTP.
-using HeaderMap = std::map<std::string, std::string, boost::urls::grammar::ci_less>;
+using HeaderMap = std::map<std::string, std::string, util::AsciiCaseLess>;
 
 struct HttpRequest {
   std::string method{};

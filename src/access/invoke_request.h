@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/url/url.hpp>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -9,16 +8,9 @@
 #include <vector>
 
 #include "access/http_message.h"
+#include "access/invoke_success.h"
 
 namespace quarvex::access {
-
-struct InvokeSuccess {
-  std::string json;
-};
-
-struct InvokeRawSuccess {
-  std::vector<uint8_t> bytes;
-};
 
 // Refusals and not-found outcomes are JSON strings.
 struct InvokeFailure {
@@ -37,7 +29,8 @@ using ReplyChannel = std::function<void(InvokeResponse)>;
 struct InvokeRequest {
   // A command key as sent, such as "plugin:window|title"; a plugin sees the command name alone.
   std::string command{};
-  boost::urls::url url{};
+  // The calling page's address: the text of an absolute URL, as the bridge checked it.
+  std::string url{};
   std::string invoke_key{};
   std::string webview_label{};
   std::string window_label{};

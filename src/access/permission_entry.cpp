@@ -15,7 +15,8 @@ bool any_matches(const std::vector<util::Glob>& patterns, std::string_view label
 bool ResolvedEntry::matches_origin(const Origin& origin) const {
   if (const auto* remote = std::get_if<RemoteOrigin>(&origin)) {
     const auto* remote_context = std::get_if<RemoteContext>(&context);
-    return remote_context != nullptr && remote_context->urls.matches(remote->url);
+    return remote_context != nullptr && remote->components &&
+           remote_context->urls.matches(*remote->components);
   }
   return std::holds_alternative<LocalContext>(context);
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "access/invoke_request.h"
+#include "access/invoke_request_fwd.h"
 #include "access/permission_entry.h"
 #include "util/result.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +27,8 @@ struct SecuritySettings {
   bool asset_protocol_enabled = false;
   std::vector<std::string> asset_protocol_allowed_paths;
   BridgePattern pattern = BridgePattern::kBrownfield;
-  std::vector<nlohmann::json> inline_capabilities;
+  // Each capability as its JSON text.
+  std::vector<std::string> inline_capabilities;
   std::optional<std::map<std::string, std::string>> response_headers;
 };
 
@@ -68,7 +68,8 @@ struct Config {
   AppSettings app;
   BuildSettings build;
   BundleSettings bundle;
-  std::map<std::string, nlohmann::json> plugins;
+  // Each plugin's settings as JSON text, by plugin name.
+  std::map<std::string, std::string> plugins;
 };
 
 }  // namespace quarvex::app

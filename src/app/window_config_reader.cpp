@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <boost/url/parse.hpp>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/window_url.h"
 #include "util/json_text.h"
 
 namespace quarvex::app {
@@ -252,12 +252,19 @@ using RecordOf = typename MemberPointer<decltype(kMember)>::RecordType;
 template <auto kMember>
 using ValueOf = typename MemberPointer<decltype(kMember)>::ValueType;
 
-template <auto kMember, auto kDecode>
-util::Status read_member(const json& value, RecordOf<kMember>& record) {
+// One per value type and decoder, shared by the members that hold such a value: the readers of
+// single members below stay one call each.
+template <auto kDecode, typename Value>
+util::Status decode_into(const json& value, Value& target) {
   auto decoded = kDecode(value);
   if (!decoded) return decoded.error();
-  record.*kMember = std::move(decoded).value();
+  target = std::move(decoded).value();
   return util::success();
+}
+
+template <auto kMember, auto kDecode>
+util::Status read_member(const json& value, RecordOf<kMember>& record) {
+  return decode_into<kDecode>(value, record.*kMember);
 }
 
 template <auto kMember, auto kDecode = &decode_value<ValueOf<kMember>>>
@@ -309,7 +316,7 @@ util::Result<PreventOverflow> decode(const json& value, Tag<PreventOverflow>) {
 
 util::Result<std::string> decode_absolute_url(const json& value) {
   util::Result<std::string> text = decode(value, Tag<std::string>{});
-  if (text && !boost::urls::parse_uri(text.value())) {
+  if (text && !is_absolute_url(text.value())) {
     return util::Error{"expected an absolute URL, found " + value.dump()};
   }
   return text;

@@ -32,6 +32,8 @@ bool is_app_path(std::string_view text) { return !text.empty() && !starts_like_u
 
 }  // namespace
 
+bool is_absolute_url(std::string_view text) { return boost::urls::parse_uri(text).has_value(); }
+
 util::Result<WindowUrl> parse_window_url(std::string_view text) {
   if (auto url = boost::urls::parse_uri(text)) {
     const boost::urls::scheme scheme = url->scheme_id();

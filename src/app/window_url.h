@@ -34,4 +34,7 @@ using WindowUrl = std::variant<ExternalUrl, CustomProtocolUrl, AppPath>;
 // Tries the URL form first, then the path form.
 util::Result<WindowUrl> parse_window_url(std::string_view text);
 
+// Whether `text` is an absolute URL: a scheme, then what the URI grammar allows after it.
+bool is_absolute_url(std::string_view text);
+
 }  // namespace quarvex::app

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "access/invoke_request.h"
+#include "bridge/awaited_answer.h"
 
 namespace quarvex::bridge {
-
-// Hands the reply text of an awaited message to the engine, which resolves the page's promise of
-// that message with it; callable from any thread, once.
-using AwaitedAnswer = std::function<void(std::string reply_text)>;
 
 // The text that answers an awaited call: a kind letter, the id of the page callback to run, a
 // space, then the value. "j" is JSON text, "b" the base64 of raw bytes, which the page receives

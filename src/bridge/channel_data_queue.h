@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "access/invoke_request.h"
+#include "access/invoke_success.h"
 #include "util/result.h"
 
 namespace quarvex::bridge {

@@ -1,5 +1,9 @@
 #include "bridge/command_arguments.h"
 
+#include <nlohmann/json.hpp>
+
+#include "access/invoke_request.h"
+
 namespace quarvex::bridge {
 
 std::string invalid_args_message(std::string_view argument, std::string_view command,

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "access/invoke_request.h"
+#include "access/invoke_request_fwd.h"
 #include "util/result.h"
 
 namespace quarvex::bridge {

@@ -1,6 +1,6 @@
 #include "bridge/fetch_without_key.h"
 
-#include "bridge/ipc_request.h"
+#include "bridge/ipc_headers.h"
 #include "bridge/page_script_sources.h"
 #include "bridge/script_template.h"
 

@@ -6,7 +6,7 @@
 
 #include "access/http_message.h"
 #include "access/invoke_key_gate.h"
-#include "access/invoke_request.h"
+#include "access/invoke_request_fwd.h"
 #include "bridge/web_view_target.h"
 #include "util/result.h"
 

@@ -1,6 +1,6 @@
 #include "bridge/ipc_reply.h"
 
-#include "bridge/ipc_request.h"
+#include "bridge/ipc_headers.h"
 #include "util/json_text.h"
 
 namespace quarvex::bridge {

@@ -37,12 +37,13 @@ util::Result<std::string_view> content_type(const access::HeaderMap& headers) {
   return *value;
 }
 
-util::Result<boost::urls::url> origin(const access::HeaderMap& headers) {
+util::Result<std::string_view> origin(const access::HeaderMap& headers) {
   util::Result<std::string_view> text = header_string(headers, "Origin");
   if (!text) return text.error();
-  auto parsed = boost::urls::parse_absolute_uri(text.value());
-  if (!parsed) return util::Error{"Origin header is not a valid URL"};
-  return boost::urls::url(*parsed);
+  if (!boost::urls::parse_absolute_uri(text.value())) {
+    return util::Error{"Origin header is not a valid URL"};
+  }
+  return text;
 }
 
 util::Result<uint32_t> callback_id(const access::HeaderMap& headers, std::string_view name) {
@@ -74,9 +75,9 @@ util::Result<IpcCall> parse_ipc_request(access::HttpRequest http) {
   util::Result<std::string_view> invoke_key = header_string(http.headers, kInvokeKeyHeader);
   if (!invoke_key) return invoke_key.error();
   call.request.invoke_key = invoke_key.value();
-  util::Result<boost::urls::url> url = origin(http.headers);
+  util::Result<std::string_view> url = origin(http.headers);
   if (!url) return url.error();
-  call.request.url = std::move(url).value();
+  call.request.url = url.value();
   util::Result<uint32_t> success = callback_id(http.headers, kCallbackHeader);
   if (!success) return success.error();
   call.success_callback = success.value();

@@ -6,16 +6,10 @@
 
 #include "access/http_message.h"
 #include "access/invoke_request.h"
+#include "bridge/ipc_headers.h"
 #include "util/result.h"
 
 namespace quarvex::bridge {
-
-inline constexpr std::string_view kInvokeKeyHeader = "Shell-Invoke-Key";
-inline constexpr std::string_view kCallbackHeader = "Shell-Callback";
-inline constexpr std::string_view kErrorHeader = "Shell-Error";
-inline constexpr std::string_view kResponseHeader = "Shell-Response";
-// The calling document's token, which the send script adds from its closure.
-inline constexpr std::string_view kDocumentTokenHeader = "Shell-Document-Token";
 
 // How a call's body is read: kept as bytes, or parsed as JSON.
 enum class IpcBodyKind { kRaw, kJson };

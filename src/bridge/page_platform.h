@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "access/origin.h"
+#include "access/protocol_address.h"
 
 namespace quarvex::bridge {
 

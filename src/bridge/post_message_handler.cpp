@@ -1,6 +1,9 @@
 #include "bridge/post_message_handler.h"
 
 #include "access/channel_plugin.h"
+#include "access/invoke_request.h"
+#include "bridge/awaited_reply.h"
+#include "bridge/post_message_record.h"
 #include "bridge/post_message_reply.h"
 #include "bridge/record_invoke_key.h"
 #include "bridge/reply_scripts.h"
@@ -11,7 +14,7 @@ namespace quarvex::bridge {
 void PostMessageHandler::handle(std::string_view message, std::string_view document_address,
                                 std::string_view document_token) const {
   const WebViewEvaluator document = bound_page(document_token);
-  const ReplyFor reply_for = [&](const PostMessageRecord& record) -> access::ReplyChannel {
+  const auto reply_for = [&](const PostMessageRecord& record) -> access::ReplyChannel {
     const PostMessageReplyTarget target{
         .success_callback = record.callback,
         .error_callback = record.error,
@@ -28,7 +31,7 @@ void PostMessageHandler::handle(std::string_view message, std::string_view docum
 void PostMessageHandler::handle_awaited(std::string_view message, std::string_view document_address,
                                         std::string_view document_token,
                                         AwaitedAnswer answer) const {
-  const ReplyFor reply_for = [&](const PostMessageRecord& record) -> access::ReplyChannel {
+  const auto reply_for = [&](const PostMessageRecord& record) -> access::ReplyChannel {
     return
         [answer, success = record.callback, error = record.error](access::InvokeResponse response) {
           answer(awaited_reply_text(success, error, std::move(response)));
@@ -47,6 +50,7 @@ WebViewEvaluator PostMessageHandler::bound_page(std::string_view document_token)
 // The record is read only once its key is found right: a page without the key must not make the
 // shell build whatever value it sent, nor hear anything back. The parse error goes to the posting
 // document like any reply: the parser's message quotes the text.
+template <typename ReplyFor>
 bool PostMessageHandler::dispatch(std::string_view document_token, std::string_view message,
                                   std::string_view document_address,
                                   const ReplyFor& reply_for) const {
@@ -69,7 +73,7 @@ bool PostMessageHandler::dispatch(std::string_view document_token, std::string_v
   }
   decide_(access::InvokeRequest{
       .command = std::move(record.cmd),
-      .url = std::move(*url),
+      .url = std::string(url->buffer()),
       .invoke_key = std::move(record.invoke_key),
       .webview_label = page_.label(),
       .window_label = page_.webview()->window_label(),

@@ -3,13 +3,14 @@
 #include <string_view>
 
 #include "access/invoke_key_gate.h"
-#include "bridge/awaited_reply.h"
+#include "bridge/awaited_answer.h"
 #include "bridge/channel_data_queue.h"
 #include "bridge/ipc_protocol.h"
-#include "bridge/post_message_record.h"
 #include "bridge/web_view_target.h"
 
 namespace quarvex::bridge {
+
+struct PostMessageRecord;
 
 // Receives what the documents of one web view post over the engine's message channel.
 class PostMessageHandler {
@@ -31,11 +32,13 @@ class PostMessageHandler {
                       std::string_view document_token, AwaitedAnswer answer) const;
 
  private:
-  using ReplyFor = std::function<access::ReplyChannel(const PostMessageRecord& record)>;
   // The web view, bound to the document that holds `document_token` unless that is empty.
   WebViewEvaluator bound_page(std::string_view document_token) const;
   // False when the message went nowhere: its web view is gone, or it carries the right key but is
   // no record. A message without the right key is dropped: true, and `reply_for` is not called.
+  // `reply_for(record)` gives the reply channel of the record read from the message. Both callers
+  // are in the source file, which defines it.
+  template <typename ReplyFor>
   bool dispatch(std::string_view document_token, std::string_view message,
                 std::string_view document_address, const ReplyFor& reply_for) const;
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "access/command_groups.h"
+#include "access/invoke_request.h"
 #include "util/json_text.h"
 
 namespace quarvex::commands {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "access/invoke_request.h"
 #include "bridge/channel.h"
 #include "bridge/decimal_id.h"
 

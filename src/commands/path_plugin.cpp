@@ -1,8 +1,10 @@
 #include "commands/path_plugin.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "access/command_groups.h"
+#include "access/invoke_request.h"
 #include "bridge/command_arguments.h"
 
 namespace quarvex::commands {

@@ -1,6 +1,9 @@
 #include "commands/webview_plugin.h"
 
+#include <nlohmann/json.hpp>
+
 #include "access/command_groups.h"
+#include "access/invoke_request.h"
 
 namespace quarvex::commands {
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "access/command_groups.h"
+#include "access/invoke_request.h"
 #include "window/placement.h"
 #include "window/theme.h"
 

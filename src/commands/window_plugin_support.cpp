@@ -1,5 +1,6 @@
 #include "commands/window_plugin_support.h"
 
+#include "access/invoke_request.h"
 #include "util/json_text.h"
 
 namespace quarvex::commands {

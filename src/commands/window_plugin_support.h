@@ -1,9 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-#include "access/invoke_request.h"
 #include "access/plugin_registry.h"
 #include "bridge/command_arguments.h"
 #include "util/result.h"

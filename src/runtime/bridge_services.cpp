@@ -1,5 +1,6 @@
 #include "runtime/bridge_services.h"
 
+#include "access/invoke_request.h"
 #include "commands/plugin_registration.h"
 
 namespace quarvex::runtime {
@@ -26,6 +27,10 @@ BridgeServices::BridgeServices(const access::AppContext& context,
       page_scripts_(invoke_key,
                     {.platform = platform,
                      .freeze_prototype = context.config.app.security.freeze_prototype}) {}
+
+void BridgeServices::decide(access::InvokeRequest request) const {
+  decision_.decide(std::move(request));
+}
 
 bridge::PageBridge BridgeServices::page_bridge(bridge::PostToMainThread post) {
   return bridge::PageBridge(

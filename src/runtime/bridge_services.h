@@ -37,7 +37,7 @@ class BridgeServices {
   // What each web view gets; `post` runs replies on the main thread.
   bridge::PageBridge page_bridge(bridge::PostToMainThread post);
 
-  void decide(access::InvokeRequest request) const { decision_.decide(std::move(request)); }
+  void decide(access::InvokeRequest request) const;
   bridge::ChannelDataQueue& channel_data() { return channel_data_; }
   bridge::events::EventHub& events() { return events_; }
   access::PluginRegistry& plugins() { return plugins_; }

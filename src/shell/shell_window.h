@@ -11,7 +11,7 @@
 #include "util/result.h"
 #include "window/file_drop.h"
 #include "window/focus_record.h"
-#include "window/navigation_rule.h"
+#include "window/navigation_rule_fwd.h"
 #include "window/theme.h"
 #include "window/window_event.h"
 #include "window/window_state.h"

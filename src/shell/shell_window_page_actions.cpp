@@ -1,6 +1,7 @@
 // What the page in the web view can do to the shell. Whatever moves the window is posted to the
 // event loop rather than done inside the engine's callback.
 #include "shell/shell_window.h"
+#include "window/navigation_rule.h"
 
 namespace quarvex::shell {
 

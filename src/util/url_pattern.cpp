@@ -1,6 +1,7 @@
 #include "util/url_pattern.h"
 
 #include <boost/url/grammar/ci_string.hpp>
+#include <boost/url/parse.hpp>
 #include <boost/url/scheme.hpp>
 
 namespace quarvex::util {
@@ -223,9 +224,11 @@ bool UrlPattern::match_component(const Component& component, std::string_view te
   return reached[text.size()];
 }
 
-bool UrlPattern::matches(const boost::urls::url_view& url) const {
-  if (!evaluable_ || !url.has_scheme()) return false;
-  const std::array<std::string, kComponentCount> values = {
+std::optional<UrlComponents> url_components(std::string_view url_text) {
+  const auto parsed = boost::urls::parse_uri(url_text);
+  if (!parsed) return std::nullopt;
+  const boost::urls::url_view& url = *parsed;
+  return UrlComponents{
       lower_ascii(url.scheme()),
       lower_ascii(url.encoded_host().decode()),
       url_port(url),
@@ -233,8 +236,13 @@ bool UrlPattern::matches(const boost::urls::url_view& url) const {
       url.has_query() ? std::string(url.encoded_query()) : "",
       url.has_fragment() ? std::string(url.encoded_fragment()) : "",
   };
+}
+
+bool UrlPattern::matches(const UrlComponents& url) const {
+  static_assert(std::tuple_size_v<UrlComponents> == kComponentCount);
+  if (!evaluable_) return false;
   for (int index = 0; index < kComponentCount; ++index) {
-    if (!match_component(components_[index], values[index])) return false;
+    if (!match_component(components_[index], url[index])) return false;
   }
   return true;
 }

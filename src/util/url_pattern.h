@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <boost/url/url_view.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +9,13 @@
 #include "util/result.h"
 
 namespace quarvex::util {
+
+// The components of an absolute URL that a UrlPattern compares, in the form the URL Pattern
+// standard gives them: protocol, hostname, port, pathname, search and hash, in that order.
+using UrlComponents = std::array<std::string, 6>;
+
+// Nothing for a text that is not an absolute URL.
+std::optional<UrlComponents> url_components(std::string_view url);
 
 // A pattern over absolute URLs in the common syntax of the URL Pattern standard, written as a
 // constructor string such as "https://*.example.com/books/:id". Each component is fixed text,
@@ -22,7 +29,7 @@ class UrlPattern {
   static Result<UrlPattern> parse(std::string_view constructor_string);
 
   const std::string& source() const { return source_; }
-  bool matches(const boost::urls::url_view& url) const;
+  bool matches(const UrlComponents& url) const;
 
  private:
   struct Part {

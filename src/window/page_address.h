@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "access/origin.h"
+#include "access/protocol_address.h"
 #include "app/window_url.h"
 
 namespace quarvex::window {

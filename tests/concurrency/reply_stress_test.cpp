@@ -18,6 +18,7 @@
 #include "platform/headless/headless_webview.h"
 #include "platform/headless/headless_window.h"
 #include "shell/shell_window.h"
+#include "window/navigation_rule.h"
 
 namespace quarvex::bridge {
 namespace {

@@ -1,6 +1,7 @@
 // A channel fetch with the request headers that a page chose, against a queue holding bodies for
 // this web view and for another one; and the whole text as a channel reference.
 
+#include "access/invoke_request.h"
 #include "bridge/channel.h"
 #include "commands/channel_fetch_plugin.h"
 #include "fuzz_check.h"

@@ -1,6 +1,7 @@
 // A command of the `path` namespace: its name on the first line, its JSON arguments after it,
 // answered in the syntax of each desktop.
 
+#include "access/invoke_request.h"
 #include "commands/path_plugin.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"

@@ -1,6 +1,7 @@
 // A message that a page posts over the engine's channel, as the post-message handler reads it and
 // answers it by script. Commands answer with the arguments they were given.
 
+#include "access/invoke_request.h"
 #include "bridge/post_message_handler.h"
 #include "bridge_test_support.h"
 #include "fuzz_check.h"

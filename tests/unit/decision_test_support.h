@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/url/parse.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "access/access_decision.h"
 #include "access/context.h"
+#include "access/invoke_request.h"
 
 namespace quarvex::bridge::testing {
 
@@ -35,7 +35,7 @@ inline std::optional<access::InvokeResponse> decide_once(const access::AccessDec
   int replies = 0;
   decision.decide(access::InvokeRequest{
       .command = std::move(call.command),
-      .url = boost::urls::url(boost::urls::parse_uri(call.url).value()),
+      .url = call.url,
       .invoke_key = std::move(call.key),
       .webview_label = call.webview.value_or(call.window),
       .window_label = std::move(call.window),

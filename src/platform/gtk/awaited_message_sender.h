@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "bridge/awaited_reply.h"
+#include "bridge/awaited_answer.h"
 
 namespace quarvex::platform::gtk {
 

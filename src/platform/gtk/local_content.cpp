@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "access/origin.h"
+#include "access/protocol_address.h"
 #include "platform/gtk/scheme_response.h"
 
 namespace quarvex::platform::gtk {

@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "access/origin.h"
+#include "access/protocol_address.h"
+#include "access/shell_host.h"
 #include "bridge/document_token.h"
 #include "bridge/fetch_without_key.h"
 #include "bridge/ipc_reply.h"

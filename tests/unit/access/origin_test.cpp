@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/url/parse.hpp>
-
 namespace quarvex::access {
 namespace {
 
@@ -29,14 +27,12 @@ TEST_P(OriginClassification, SortsPagesIntoLocalAndRemote) {
   app::BuildSettings build;
   if (c.frontend_dist != nullptr) build.frontend_dist_url = c.frontend_dist;
   const OriginClassifier classifier(c.form, frontend_dist_address(build), protocols_);
-  auto url = boost::urls::parse_uri(c.page_url);
-  ASSERT_TRUE(url.has_value()) << c.page_url;
 
-  const Origin origin = classifier.classify(*url);
+  const Origin origin = classifier.classify(c.page_url);
 
   EXPECT_EQ(std::holds_alternative<LocalOrigin>(origin), c.local) << c.page_url;
   if (const auto* remote = std::get_if<RemoteOrigin>(&origin)) {
-    EXPECT_EQ(remote->url.buffer(), c.page_url);
+    EXPECT_EQ(remote->url, c.page_url);
   }
 }
 
@@ -54,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OriginCase{kSubdomain, nullptr, "https://quarvex.localhost.evil.org/", false},
                     OriginCase{kSubdomain, nullptr, "https://evil.org/quarvex.localhost", false},
                     OriginCase{kSubdomain, nullptr, "https://editor.quarvex.com/", false},
-                    OriginCase{kSubdomain, nullptr, "http://localhost/", false}));
+                    OriginCase{kSubdomain, nullptr, "http://localhost/", false},
+                    // No absolute URL: nothing local can be told from it.
+                    OriginCase{kSubdomain, nullptr, "quarvex.localhost/index.html", false},
+                    OriginCase{kScheme, nullptr, "//localhost/", false}));
 
 INSTANTIATE_TEST_SUITE_P(
     AddedProtocols, OriginClassification,
@@ -92,37 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{kSubdomain, "http://[::1]:8080/", "http://[::1]:8080/", true},
         OriginCase{kSubdomain, "dist/index.html", "http://dist/", false}));
 
-// Every address that the origin rule takes for local content must be one the shell answers.
-TEST(ShellHost, NamesTheShellsProtocolOnEveryPortAndNothingElse) {
-  const std::pair<const char*, ShellHost> cases[] = {
-      {"http://ipc.localhost/plugin%3Aapp%7Cversion", ShellHost::kIpc},
-      {"https://ipc.localhost/x", ShellHost::kIpc},
-      {"http://ipc.localhost:80/x", ShellHost::kIpc},
-      {"http://ipc.localhost:8000/x", ShellHost::kIpc},
-      {"http://IPC.LocalHost:1/", ShellHost::kIpc},
-      {"http://user:pass@ipc.localhost:65535/", ShellHost::kIpc},
-      {"http://ipc%2Elocalhost/", ShellHost::kIpc},
-      {"http://quarvex.localhost/index.html", ShellHost::kLocalContent},
-      {"https://quarvex.localhost:443/", ShellHost::kLocalContent},
-      {"http://quarvex.localhost:8000/", ShellHost::kLocalContent},
-      {"http://quarvex.localhost:/", ShellHost::kLocalContent},
-      {"http://x@QUARVEX.localhost:8000/?a#b", ShellHost::kLocalContent},
-      {"http://quarvex.localhost./", ShellHost::kNone},
-      {"http://quarvex.localhost.evil.test/", ShellHost::kNone},
-      {"http://quarvex.localhost:8000@evil.test/", ShellHost::kNone},
-      {"http://evil.test/?ipc.localhost", ShellHost::kNone},
-      {"http://a.ipc.localhost/", ShellHost::kNone},
-      {"http://localhost:8000/", ShellHost::kNone},
-      {"ws://ipc.localhost/", ShellHost::kNone},
-      {"quarvex://localhost/", ShellHost::kNone},
-  };
-  for (const auto& [address, host] : cases) {
-    auto url = boost::urls::parse_uri(address);
-    ASSERT_TRUE(url.has_value()) << address;
-    EXPECT_EQ(shell_host(*url), host) << address;
-  }
-}
-
 TEST(FrontendDistAddress, IsGivenOnlyForAnAbsoluteUrl) {
   app::BuildSettings build;
   EXPECT_FALSE(frontend_dist_address(build).has_value());
@@ -130,7 +98,9 @@ TEST(FrontendDistAddress, IsGivenOnlyForAnAbsoluteUrl) {
   EXPECT_FALSE(frontend_dist_address(build).has_value());
   build.frontend_dist_url = "http://127.0.0.1:1420/";
   ASSERT_TRUE(frontend_dist_address(build).has_value());
-  EXPECT_EQ(frontend_dist_address(build)->port(), "1420");
+  EXPECT_EQ(frontend_dist_address(build)->scheme, "http");
+  EXPECT_EQ(frontend_dist_address(build)->host, "127.0.0.1");
+  EXPECT_EQ(frontend_dist_address(build)->port, 1420);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "access/invoke_request.h"
 #include "bridge_test_support.h"
 #include "commands/channel_fetch_plugin.h"
 

@@ -219,7 +219,7 @@ TEST(IpcRequest, DecodesTheCommandAndKeepsEveryHeader) {
   ASSERT_TRUE(call.ok());
   const access::InvokeRequest& request = call.value().request;
   EXPECT_EQ(request.command, "plugin:__SHELL_CHANNEL__|fetch\xEF\xBF\xBD");
-  EXPECT_EQ(request.url.buffer(), "https://editor.quarvex.com");
+  EXPECT_EQ(request.url, "https://editor.quarvex.com");
   EXPECT_EQ(request.invoke_key, "abcdefghij0123456789");
   EXPECT_EQ(access::find_header(request.headers, "shell-channel-id"), "7");
   EXPECT_EQ(request.headers.size(), 6u);

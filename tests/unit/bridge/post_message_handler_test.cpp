@@ -68,7 +68,7 @@ TEST_F(PostMessageTest, BuildsTheInvokeRequestFromTheRecord) {
   ASSERT_EQ(decided.size(), 1u);
   const access::InvokeRequest& request = decided[0];
   EXPECT_EQ(request.command, "plugin:window|title");
-  EXPECT_EQ(request.url.buffer(), kEditorPage);
+  EXPECT_EQ(request.url, kEditorPage);
   EXPECT_EQ(request.invoke_key, "key");
   EXPECT_EQ(request.webview_label, "main");
   EXPECT_EQ(request.body, access::InvokeBody(nlohmann::json{{"x", {1}}}));
@@ -87,7 +87,7 @@ TEST_F(PostMessageTest, TakesDocumentAddressesAsTheEngineWritesThem) {
         R"({"cmd":"plugin:window|title","callback":1,"error":2,"__SHELL_INVOKE_KEY__":"key"})",
         address);
     ASSERT_EQ(decided.size(), 1u) << address;
-    EXPECT_EQ(decided[0].url.buffer(), read);
+    EXPECT_EQ(decided[0].url, read);
   }
 }
 

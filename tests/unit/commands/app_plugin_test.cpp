@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
+
+#include "access/invoke_request.h"
 
 namespace quarvex::commands {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "access/invoke_request.h"
 #include "bridge/events/event_scripts.h"
 #include "bridge_test_support.h"
 

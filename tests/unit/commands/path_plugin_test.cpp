@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "access/invoke_request.h"
 #include "commands/path_plugin_syntax.h"
 #include "platform/headless/headless_platform.h"
 

@@ -10,6 +10,7 @@
 #include "decision_test_support.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
+#include "window/navigation_rule.h"
 
 namespace quarvex::commands {
 namespace {

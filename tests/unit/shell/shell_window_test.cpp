@@ -7,6 +7,7 @@
 #include "access/context.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_webview.h"
+#include "window/navigation_rule.h"
 
 namespace quarvex::shell {
 namespace {

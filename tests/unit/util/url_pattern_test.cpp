@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/url/parse.hpp>
-
 namespace quarvex::util {
 namespace {
 
@@ -19,7 +17,7 @@ TEST_P(UrlPatternMatch, MatchesComponentByComponent) {
   const UrlPatternCase& c = GetParam();
   Result<UrlPattern> pattern = UrlPattern::parse(c.pattern);
   ASSERT_TRUE(pattern.ok()) << pattern.error().message;
-  auto url = boost::urls::parse_uri(c.url);
+  const std::optional<UrlComponents> url = url_components(c.url);
   ASSERT_TRUE(url.has_value()) << c.url;
   EXPECT_EQ(pattern.value().matches(*url), c.matches) << c.pattern << " vs " << c.url;
 }
@@ -103,8 +101,7 @@ TEST(UrlPattern, ManyWildcardsAndGroupsOverALongPathStillDecide) {
   for (const auto& c : cases) {
     Result<UrlPattern> pattern = UrlPattern::parse(c.pattern);
     ASSERT_TRUE(pattern.ok()) << c.pattern;
-    const std::string address = "https://h/" + c.path;
-    auto url = boost::urls::parse_uri(address);
+    const std::optional<UrlComponents> url = url_components("https://h/" + c.path);
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(pattern.value().matches(*url), c.matches) << c.pattern;
   }

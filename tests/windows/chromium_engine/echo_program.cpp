@@ -3,9 +3,11 @@
 // byte for byte.
 #include <windows.h>
 
+#include <nlohmann/json.hpp>
 #include <variant>
 
 #include "access/context.h"
+#include "access/invoke_request.h"
 #include "platform/win32/webview2_engine.h"
 #include "platform/win32/win32_platform.h"
 #include "program/process_entry.h"
