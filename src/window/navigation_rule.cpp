@@ -1,6 +1,7 @@
 #include "window/navigation_rule.h"
 
 #include <boost/url/parse.hpp>
+#include <boost/url/url_view.hpp>
 
 namespace quarvex::window {
 

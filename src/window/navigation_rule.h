@@ -1,8 +1,12 @@
 #pragma once
 
-#include <boost/url/url_view.hpp>
 #include <functional>
 #include <string_view>
+
+// Declared only, so that the many files holding a rule do not parse the URL library.
+namespace boost::urls {
+class url_view;
+}
 
 namespace quarvex::window {
 

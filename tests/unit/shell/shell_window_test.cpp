@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <boost/url/url_view.hpp>
 
 #include "access/context.h"
 #include "platform/headless/headless_platform.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <boost/url/url_view.hpp>
+
 #include "window/file_drop.h"
 #include "window/focus_record.h"
 #include "window/navigation_rule.h"
