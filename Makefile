@@ -1,5 +1,6 @@
 # The two entry points: `make run` starts the program, `make test` runs every test.
-# Both install missing Debian packages first (scripts/install-deps.sh).
+# Both install missing Debian packages first (scripts/install-packages.sh with the lists of
+# scripts/packages/).
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
@@ -9,14 +10,21 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_TIME ?= 600
 WERROR ?= OFF
 CMAKE_FLAGS ?=
+PACKAGES := scripts/packages
+# Where the sanitizer lane of `make test` writes its output until it ends.
+SANITIZER_LOG ?= build-sanitizers.log
 
-.PHONY: all deps configure build run test unit-test asan-test tsan-test fuzz-deps fuzz-build \
-  fuzz-test fuzz clean
+.PHONY: all deps test-deps configure build run test checks sanitizer-checks unit-test asan-test \
+  tsan-test fuzz-deps fuzz-build fuzz-test fuzz clean
 
 all: build
 
 deps:
-	./scripts/install-deps.sh
+	./scripts/install-packages.sh $(PACKAGES)/build.list
+
+# Every package that `make test` needs, in one apt run before its lanes start side by side.
+test-deps:
+	./scripts/install-packages.sh $(wildcard $(PACKAGES)/*.list)
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -35,19 +43,28 @@ run: configure
 # The developer's quick loop: only the unit tests, built and run.
 unit-test: configure
 	cmake --build $(BUILD_DIR) --target quarvex_unit_tests quarvex_gtk_unit_tests
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -L unit
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -L unit --parallel $(shell nproc)
 
-test: build
+# Two lanes side by side: the main build with every CTest check, and the sanitizer builds and
+# checks in their own build folders. The second runs at the lowest priority, so it takes only the
+# processor time that the first leaves idle (its checks under Wine mostly wait) and the checks
+# there that wait on windows and engines keep what they need. Its output is shown when it ends.
+test: test-deps
+	$(MAKE) --no-print-directory -j2 checks sanitizer-checks
+
+checks: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
-	$(MAKE) asan-test
-	$(MAKE) tsan-test
-	$(MAKE) fuzz-test
+
+sanitizer-checks:
+	@echo "The sanitizer builds and checks run beside the others; their output follows when they end."
+	nice -n 19 sh -c '$(MAKE) asan-test && $(MAKE) tsan-test && $(MAKE) fuzz-test' \
+	  >$(SANITIZER_LOG) 2>&1; status=$$?; cat $(SANITIZER_LOG); exit $$status
 
 asan-test: deps
 	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARVEX_SANITIZE=ON \
 	  -DQUARVEX_BUILD_GTK=OFF -DQUARVEX_BUILD_BENCH=OFF -DQUARVEX_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD_DIR) --target quarvex_unit_tests
-	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -L unit
+	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -L unit --parallel $(shell nproc)
 
 # The tests whose code runs on several threads (CTest label "concurrency"), under ThreadSanitizer.
 tsan-test: deps
@@ -58,7 +75,7 @@ tsan-test: deps
 	ctest --test-dir $(TSAN_BUILD_DIR) --output-on-failure -L concurrency
 
 fuzz-deps:
-	./scripts/install-fuzz-deps.sh
+	./scripts/install-packages.sh $(PACKAGES)/fuzz.list
 
 fuzz-build: deps fuzz-deps
 	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -77,7 +94,7 @@ fuzz: fuzz-build
 	  --timeout $$(($(FUZZ_TIME) + 120))
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(SANITIZER_LOG)
 
 # The Windows program, cross-compiled with mingw-w64 into its own build folder. Its checks run
 # from `make test` (CTest label "windows") or alone with tests/windows/run_tests.sh.
@@ -86,10 +103,7 @@ WINDOWS_BUILD_DIR ?= build-windows
 .PHONY: windows-deps windows clean-windows
 
 windows-deps:
-	./scripts/install-windows-deps.sh
-
-# `make test` installs the Windows toolchain before configuring, so that the check is registered.
-configure: $(if $(filter test,$(MAKECMDGOALS)),windows-deps)
+	./scripts/install-packages.sh $(PACKAGES)/windows.list
 
 windows: windows-deps
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -119,9 +133,9 @@ bench: build
 .PHONY: package package-deps
 
 package-deps:
-	./scripts/install-package-deps.sh
+	./scripts/install-packages.sh $(PACKAGES)/package.list
 
-configure: $(if $(filter test package,$(MAKECMDGOALS)),package-deps)
+configure: $(if $(filter package,$(MAKECMDGOALS)),package-deps)
 
 # Builds only the program it packs.
 package: configure

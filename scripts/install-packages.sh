@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named as arguments that are missing; does nothing when all are
-# present, so every entry point can call it freely.
+# Installs the Debian packages named in the given lists (scripts/packages/*.list: names separated
+# by white space, `#` to the end of a line a comment) that are missing, in one apt run; does
+# nothing when all are present, so every entry point can call it freely.
 set -euo pipefail
 
+wanted=$(sed 's/#.*//' "$@" | tr -s '[:space:]' '\n' | sort -u)
 missing=()
-for package in "$@"; do
+for package in $wanted; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
   fi
