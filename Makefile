@@ -52,8 +52,9 @@ unit-test: configure
 test: test-deps
 	$(MAKE) --no-print-directory -j2 checks sanitizer-checks
 
+# The make that the Windows check starts (tests/windows/run_tests.sh) is not one of this make's jobs.
 checks: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	env -u MAKEFLAGS ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 sanitizer-checks:
 	@echo "The sanitizer builds and checks run beside the others; their output follows when they end."
