@@ -11,18 +11,16 @@ FUZZ_TIME ?= 600
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 PACKAGES := scripts/packages
-# Where the sanitizer lane of `make test` writes its output until it ends.
-SANITIZER_LOG ?= build-sanitizers.log
 
-.PHONY: all deps test-deps configure build run test checks sanitizer-checks unit-test asan-test \
-  tsan-test fuzz-deps fuzz-build fuzz-test fuzz clean
+.PHONY: all deps test-deps configure build run test unit-test asan-test tsan-test fuzz-deps \
+  fuzz-build fuzz-test fuzz clean
 
 all: build
 
 deps:
 	./scripts/install-packages.sh $(PACKAGES)/build.list
 
-# Every package that `make test` needs, in one apt run before its lanes start side by side.
+# Every package that `make test` needs, in one apt run.
 test-deps:
 	./scripts/install-packages.sh $(wildcard $(PACKAGES)/*.list)
 
@@ -45,21 +43,12 @@ unit-test: configure
 	cmake --build $(BUILD_DIR) --target quarvex_unit_tests quarvex_gtk_unit_tests
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -L unit --parallel $(shell nproc)
 
-# Two lanes side by side: the main build with every CTest check, and the sanitizer builds and
-# checks in their own build folders. The second runs at the lowest priority, so it takes only the
-# processor time that the first leaves idle (its checks under Wine mostly wait) and the checks
-# there that wait on windows and engines keep what they need. Its output is shown when it ends.
 test: test-deps
-	$(MAKE) --no-print-directory -j2 checks sanitizer-checks
-
-# The make that the Windows check starts (tests/windows/run_tests.sh) is not one of this make's jobs.
-checks: build
-	env -u MAKEFLAGS ctest --test-dir $(BUILD_DIR) --output-on-failure
-
-sanitizer-checks:
-	@echo "The sanitizer builds and checks run beside the others; their output follows when they end."
-	nice -n 19 sh -c '$(MAKE) asan-test && $(MAKE) tsan-test && $(MAKE) fuzz-test' \
-	  >$(SANITIZER_LOG) 2>&1; status=$$?; cat $(SANITIZER_LOG); exit $$status
+	$(MAKE) --no-print-directory build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	$(MAKE) asan-test
+	$(MAKE) tsan-test
+	$(MAKE) fuzz-test
 
 asan-test: deps
 	cmake -S . -B $(ASAN_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARVEX_SANITIZE=ON \
@@ -95,7 +84,7 @@ fuzz: fuzz-build
 	  --timeout $$(($(FUZZ_TIME) + 120))
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(SANITIZER_LOG)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
 
 # The Windows program, cross-compiled with mingw-w64 into its own build folder. Its checks run
 # from `make test` (CTest label "windows") or alone with tests/windows/run_tests.sh.
