@@ -35,6 +35,8 @@ FOCUS_LOST = {"page": "focus", "focused": False}
 # Seconds for the page to hear that its window took the focus handed to it; none comes when the
 # window had it already.
 FOCUS_SETTLING_TIMEOUT = 10
+# Seconds without a focus report after which the focus counts as passed on into the engine.
+FOCUS_QUIET = 2
 EXIT_TIMEOUT = 60
 ENGINE_PREFIX = "engine: "
 IPC_ORIGIN = "http://ipc.localhost/"
@@ -93,6 +95,14 @@ class ProgramOnChromium:
             report = self._reports.get(timeout=max(0, deadline - time.monotonic()))
             if report["page"] == page:
                 return report
+
+    def drop_reports(self):
+        """Passes over every report that has come so far."""
+        while True:
+            try:
+                self._reports.get_nowait()
+            except queue.Empty:
+                return
 
     def wait_for_line(self, start, timeout, count=1):
         """Whether `count` lines of standard error starting with `start` come within `timeout`."""
@@ -166,6 +176,19 @@ def wait_for_size(program, size):
             return report
 
 
+def wait_for_focus_reports_to_stop(program):
+    """Passes over the page's focus reports until none has come for FOCUS_QUIET seconds after the
+    first, or none at all within FOCUS_SETTLING_TIMEOUT; at most twice that in all."""
+    deadline = time.monotonic() + 2 * FOCUS_SETTLING_TIMEOUT
+    timeout = FOCUS_SETTLING_TIMEOUT
+    try:
+        while time.monotonic() < deadline:
+            program.report_of("focus", timeout)
+            timeout = FOCUS_QUIET
+    except queue.Empty:
+        pass
+
+
 def move_focus_away_and_back(program):
     """The focus reports of the page while the X focus goes to the root window and a window
     manager's message hands it back to the program's window. (Wine deactivates a window that
@@ -174,19 +197,19 @@ def move_focus_away_and_back(program):
 
     Whether the window took the focus when it was shown depends on where the pointer was, so it is
     first handed the focus, and the focus is taken away only once Wine has passed it on into the
-    engine (the page hears of it), or at once if the window had it already: taken away while Wine
-    is still passing it on, the engine keeps it. Returns the reports up to and including the first
-    loss, and the one after the focus is handed back."""
+    engine (the page hears of it, then nothing more for FOCUS_QUIET seconds), or after
+    FOCUS_SETTLING_TIMEOUT if the window had it already: taken away while Wine is still passing it
+    on, the engine keeps it. The reports of the window's showing are passed over first, or one of
+    them would pass for the page hearing of the focus handed to it. Returns the reports up to and including the first loss, and the one
+    after the focus is handed back."""
     display = Display()
     try:
         [window] = display.windows_of(program.process.pid)
+        program.drop_reports()
         display.hand_focus_to(window)
         if not wait_until(lambda: display.holds_focus(window), REPORT_TIMEOUT):
             return [None], None
-        try:
-            program.report_of("focus", FOCUS_SETTLING_TIMEOUT)
-        except queue.Empty:
-            pass
+        wait_for_focus_reports_to_stop(program)
         display.take_focus_away()
         until_lost = []
         while not until_lost or until_lost[-1] not in (None, FOCUS_LOST):
